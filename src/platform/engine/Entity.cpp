@@ -1,0 +1,234 @@
+#include "Entity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Lifecycle.h"
+#include "Log.h"
+#include "Scene.h"
+#include "World.h"
+
+namespace engine {
+
+Entity::Entity(std::string name) : name_(std::move(name)) {}
+
+Entity::~Entity() {
+    // Children and components go first, while this entity still exists for them.
+    children_.clear();
+    components_.clear();
+}
+
+std::string Entity::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+bool Entity::activeInHierarchy() const {
+    for (const Entity* e = this; e; e = e->parent_)
+        if (!e->active_) return false;
+    return true;
+}
+
+void Entity::setActive(bool active) {
+    if (active_ == active) return;
+    const bool wasActive = activeInHierarchy();
+    active_ = active;
+    if (!live()) return;
+    const bool isActive = activeInHierarchy();
+    if (isActive && !wasActive) Lifecycle::activateTree(*this);
+    if (!isActive && wasActive) Lifecycle::deactivateTree(*this);
+}
+
+void Entity::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touchTransform();
+}
+
+void Entity::setLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    touchTransform();
+}
+
+void Entity::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touchTransform();
+}
+
+Vec2 Entity::transformPoint(Vec2 local) const {
+    Vec2 p{local.x * localScale_.x, local.y * localScale_.y};
+    p = p.rotated(localRotation_) + localPosition_.xy();
+    return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec2 Entity::inverseTransformPoint(Vec2 world) const {
+    Vec2 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    p = (p - localPosition_.xy()).rotated(-localRotation_);
+    return {localScale_.x != 0.0f ? p.x / localScale_.x : 0.0f, localScale_.y != 0.0f ? p.y / localScale_.y : 0.0f};
+}
+
+Vec3 Entity::position() const {
+    if (!parent_) return localPosition_;
+    const Vec3 parentPos = parent_->position();
+    const Vec2 xy = parent_->transformPoint(localPosition_.xy());
+    return {xy.x, xy.y, parentPos.z + parent_->lossyScale().z * localPosition_.z};
+}
+
+void Entity::setPosition(Vec3 p) {
+    if (!parent_) {
+        setLocalPosition(p);
+        return;
+    }
+    const Vec2 xy = parent_->inverseTransformPoint(p.xy());
+    const float sz = parent_->lossyScale().z;
+    setLocalPosition({xy.x, xy.y, sz != 0.0f ? (p.z - parent_->position().z) / sz : 0.0f});
+}
+
+float Entity::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
+void Entity::setRotation(float degrees) { setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
+
+Vec3 Entity::lossyScale() const {
+    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+std::uint64_t Entity::transformVersion() const {
+    std::uint64_t v = 0;
+    for (const Entity* e = this; e; e = e->parent_) v += e->transformVersion_;
+    return v;
+}
+
+void Entity::setParent(Entity* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && (newParent == this || newParent->isDescendantOf(*this))) {
+        Log::error("Cannot make " + path() + " a child of its own descendant " + newParent->path());
+        return;
+    }
+    const Vec3 worldPos = position();
+    const float worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const bool wasActive = activeInHierarchy();
+    Scene* oldScene = scene();
+
+    std::unique_ptr<Entity> self = detach();
+    if (!self) return;
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(std::move(self));
+    } else if (Scene* target = oldScene ? oldScene : (World::exists() ? &World::current().activeScene() : nullptr)) {
+        target->addRoot(std::move(self));
+    } else {
+        Log::error("Entity " + name_ + " has nowhere to go");
+        return;  // self is freed: only reachable for a tree that was never placed in a scene
+    }
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+        setLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0});
+    }
+    touchTransform();
+    if (!live()) return;
+    const bool isActive = activeInHierarchy();
+    if (isActive && !wasActive) Lifecycle::activateTree(*this);
+    if (!isActive && wasActive) Lifecycle::deactivateTree(*this);
+}
+
+Entity& Entity::root() {
+    Entity* e = this;
+    while (e->parent_) e = e->parent_;
+    return *e;
+}
+
+Entity* Entity::findChild(std::string_view path) const {
+    const Entity* current = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Entity* next = nullptr;
+        for (const auto& c : current->children_)
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Entity*>(current);
+}
+
+bool Entity::isDescendantOf(const Entity& other) const {
+    for (const Entity* e = parent_; e; e = e->parent_)
+        if (e == &other) return true;
+    return false;
+}
+
+Scene* Entity::scene() const {
+    const Entity* e = this;
+    while (e->parent_) e = e->parent_;
+    return e->scene_;
+}
+
+bool Entity::live() const { return scene() != nullptr && isAlive(); }
+
+Component* Entity::getComponent(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (c->type().isA(type)) return c.get();
+    return nullptr;
+}
+
+Component* Entity::findInChildren(const TypeInfo& type, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (Component* c = getComponent(type)) return c;
+    for (const auto& child : children_)
+        if (Component* c = child->findInChildren(type, includeInactive)) return c;
+    return nullptr;
+}
+
+Component& Entity::attach(std::unique_ptr<Component> component) {
+    component->entity_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    Lifecycle::componentAdded(ref);
+    return ref;
+}
+
+void Entity::sendMessage(std::string_view message) {
+    bool answered = false;
+    // A receiver may add components: index, and only those present now.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (const auto* handler = c.type().findMessage(message)) {
+            answered = true;
+            (*handler)(c);
+        }
+    }
+    if (!answered) Log::warning("SendMessage " + std::string(message) + " has no receiver on " + path());
+}
+
+void Entity::destroy() {
+    if (destroyQueued_ || !isAlive()) return;
+    destroyQueued_ = true;
+    if (World::exists()) World::current().queueDestroy(*this);
+}
+
+void Entity::markPersistent() {
+    if (World::exists()) World::current().markPersistent(*this);
+}
+
+std::unique_ptr<Entity> Entity::detach() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+        if (it == siblings.end()) return nullptr;
+        std::unique_ptr<Entity> out = std::move(*it);
+        siblings.erase(it);
+        parent_ = nullptr;
+        return out;
+    }
+    if (scene_) return scene_->removeRoot(*this);
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Component.h"
+#include "Math.h"
+#include "Object.h"
+
+namespace engine {
+
+class Scene;
+
+// A node of the scene tree: name, active flag, layer, tag, local transform, parent, ordered
+// children and components. Owned by its parent, or by its scene when it is a root.
+class Entity final : public Object {
+public:
+    explicit Entity(std::string name = "Entity");
+    ~Entity() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    // Names from the root down, joined by "/" (for messages).
+    std::string path() const;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Local transform (relative to the parent). Rotation is about z, in degrees.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float degrees);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+
+    // World transform, composed through the parents.
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    float rotation() const;
+    void setRotation(float degrees);
+    Vec3 lossyScale() const;
+    Vec2 transformPoint(Vec2 local) const;
+    Vec2 inverseTransformPoint(Vec2 world) const;
+    // Bumped by every change of this entity's transform or of a parent's; lets the physics layer
+    // see that game code moved a body.
+    std::uint64_t transformVersion() const;
+
+    Entity* parent() const { return parent_; }
+    // Moves the entity under a new parent (nullptr: a root of its scene). With worldPositionStays
+    // the world transform is kept.
+    void setParent(Entity* parent, bool worldPositionStays = true);
+    std::size_t childCount() const { return children_.size(); }
+    Entity* child(std::size_t index) const { return children_[index].get(); }
+    const std::vector<std::unique_ptr<Entity>>& children() const { return children_; }
+    Entity& root();
+    // "A/B/C" below this entity; "" is this entity. Inactive children are found too.
+    Entity* findChild(std::string_view path) const;
+    bool isDescendantOf(const Entity& other) const;
+
+    // The scene that owns this entity's root; nullptr while it is being built.
+    Scene* scene() const;
+
+    // Adds a component; on an entity active in the hierarchy it gets onCreate and onEnable now.
+    template <class T, class... A>
+    T& addComponent(A&&... args) {
+        auto component = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (c->type().isA(T::staticType())) return static_cast<T*>(c.get());
+        return nullptr;
+    }
+    Component* getComponent(const TypeInfo& type) const;
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (c->type().isA(T::staticType())) out.push_back(static_cast<T*>(c.get()));
+        return out;
+    }
+    // This entity first, then its descendants depth first. Skips inactive entities unless asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        return static_cast<T*>(findInChildren(T::staticType(), includeInactive));
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren(T::staticType(), includeInactive, [&](Component* c) { out.push_back(static_cast<T*>(c)); });
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const Entity* e = this; e; e = e->parent_)
+            if (T* c = e->getComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the method registered under this name on every component of this entity that has
+    // one. A name nobody answers is a warning.
+    void sendMessage(std::string_view name);
+
+    // Queues this entity (and its subtree) for destruction at the end of the frame.
+    void destroy();
+    bool destroyQueued() const { return destroyQueued_; }
+    // Keeps this entity's tree alive across scene loads (moves its root to the persistent scene).
+    void markPersistent();
+
+private:
+    friend class World;
+    friend class Lifecycle;
+    friend class Scene;
+    friend class Component;
+    friend class SceneLoader;
+
+    Component& attach(std::unique_ptr<Component> component);
+    Component* findInChildren(const TypeInfo& type, bool includeInactive) const;
+    template <class F>
+    void collectInChildren(const TypeInfo& type, bool includeInactive, F&& out) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components_)
+            if (c->type().isA(type)) out(c.get());
+        for (const auto& child : children_) child->collectInChildren(type, includeInactive, out);
+    }
+    void touchTransform() { ++transformVersion_; }
+    std::unique_ptr<Entity> detach();  // from parent or scene; returns ownership
+    bool live() const;                 // in a scene (not a tree still being built)
+
+    std::string name_;
+    bool active_ = true;
+    bool destroyQueued_ = false;
+    int layer_ = 0;
+    std::string tag_ = "Untagged";
+    Vec3 localPosition_{};
+    float localRotation_ = 0.0f;
+    Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    std::uint64_t transformVersion_ = 0;
+    Entity* parent_ = nullptr;
+    Scene* scene_ = nullptr;  // set on roots only
+    std::vector<std::unique_ptr<Entity>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::getComponent() const {
+    return entity_->getComponent<T>();
+}
+
+}  // namespace engine

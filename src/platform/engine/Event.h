@@ -1,0 +1,133 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Token handed back by Event::subscribe; pass it to unsubscribe.
+struct Subscription {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+// Multicast event. Handlers run synchronously in subscription order over a snapshot of the
+// handler list, so a handler may subscribe or unsubscribe (itself or others) while it runs: the
+// change applies from the next raise. The list is copy-on-write and swapped with a
+// compare-and-swap, so subscription is safe against concurrent subscription.
+template <class... Args>
+class Event final {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : handlers_(std::make_shared<const List>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    Subscription subscribe(Handler handler) {
+        const std::uint64_t id = nextId_.fetch_add(1) + 1;
+        update([&](List& list) { list.push_back(Entry{id, nullptr, {}, handler}); });
+        return Subscription{id};
+    }
+
+    // Member handler: unsubscribe(obj, method) removes it again. The same pair may be
+    // subscribed more than once; each unsubscribe removes the most recent one.
+    template <class T, class R>
+    Subscription subscribe(T* obj, R (T::*method)(Args...)) {
+        const std::uint64_t id = nextId_.fetch_add(1) + 1;
+        Entry e{id, obj, keyOf(method), [obj, method](Args... args) { (obj->*method)(args...); }};
+        update([&](List& list) { list.push_back(std::move(e)); });
+        return Subscription{id};
+    }
+
+    void unsubscribe(Subscription token) {
+        if (!token) return;
+        update([&](List& list) { std::erase_if(list, [&](const Entry& e) { return e.id == token.id; }); });
+    }
+
+    template <class T, class R>
+    void unsubscribe(T* obj, R (T::*method)(Args...)) {
+        const MethodKey key = keyOf(method);
+        update([&](List& list) {
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                if (it->owner == obj && it->method == key) {
+                    list.erase(std::next(it).base());
+                    return;
+                }
+            }
+        });
+    }
+
+    void raise(Args... args) const {
+        const std::shared_ptr<const List> snapshot = handlers_.load();
+        for (const Entry& e : *snapshot) e.handler(args...);
+    }
+
+    std::size_t handlerCount() const { return handlers_.load()->size(); }
+    void clear() {
+        update([](List& list) { list.clear(); });
+    }
+
+private:
+    using MethodKey = std::vector<unsigned char>;
+    struct Entry {
+        std::uint64_t id;
+        const void* owner;
+        MethodKey method;
+        Handler handler;
+    };
+    using List = std::vector<Entry>;
+
+    template <class M>
+    static MethodKey keyOf(M method) {
+        MethodKey key(sizeof(M));
+        std::memcpy(key.data(), &method, sizeof(M));
+        return key;
+    }
+
+    template <class F>
+    void update(F&& change) {
+        std::shared_ptr<const List> current = handlers_.load();
+        for (;;) {
+            auto next = std::make_shared<List>(*current);
+            change(*next);
+            if (handlers_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
+        }
+    }
+
+    std::atomic<std::shared_ptr<const List>> handlers_;
+    std::atomic<std::uint64_t> nextId_{0};
+};
+
+// Unsubscribes on destruction, so a listener that dies is never called again.
+template <class... Args>
+class ScopedSubscription final {
+public:
+    ScopedSubscription() = default;
+    ScopedSubscription(Event<Args...>& event, Subscription token) : event_(&event), token_(token) {}
+    ~ScopedSubscription() { reset(); }
+    ScopedSubscription(ScopedSubscription&& o) noexcept : event_(o.event_), token_(o.token_) { o.event_ = nullptr; }
+    ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
+        if (this != &o) {
+            reset();
+            event_ = std::exchange(o.event_, nullptr);
+            token_ = o.token_;
+        }
+        return *this;
+    }
+    void reset() {
+        if (event_) event_->unsubscribe(token_);
+        event_ = nullptr;
+    }
+
+private:
+    Event<Args...>* event_ = nullptr;
+    Subscription token_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Entity;
+
+// Where child paths of one file (or one template instance) are resolved: below the instance's
+// root entity, or from the scene's top level.
+struct RefScope {
+    Entity* root = nullptr;                                    // template instance root
+    const std::vector<std::unique_ptr<Entity>>* sceneRoots = nullptr;  // scene file
+    Entity* resolve(const std::string& path) const;
+};
+
+// State of one load: the place being read (for error messages), the errors found, and the
+// entity references to resolve once the whole tree exists.
+class LoadContext final {
+public:
+    explicit LoadContext(std::string file) : file_(std::move(file)) {}
+
+    // "file: entity 'Level/Phase 1': Timer.timeLeft: expected a number"
+    void error(const std::string& problem);
+    bool failed() const { return !errors_.empty(); }
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    const std::string& file() const { return file_; }
+    void setFile(std::string file) { file_ = std::move(file); }
+    void setEntityPath(std::string path) { entityPath_ = std::move(path); }
+    const std::string& entityPath() const { return entityPath_; }
+    void setField(std::string component, std::string field) {
+        component_ = std::move(component);
+        field_ = std::move(field);
+    }
+    std::shared_ptr<RefScope> scope() const { return scope_; }
+    void setScope(std::shared_ptr<RefScope> scope) { scope_ = std::move(scope); }
+
+    // Registers a reference to resolve later. `assign` gets the entity found at `path` (nullptr
+    // when there is none) and returns what was wrong, or "". A later request for the same field
+    // replaces an earlier one, so an instance's override wins over its template's value.
+    void deferRef(const void* field, std::string path, std::function<std::string(Entity*)> assign);
+    // Forgets a pending reference for a field that was just set to a plain value.
+    void cancelRef(const void* field);
+    void resolveRefs();
+
+    // Guards against a template that contains itself.
+    bool enterTemplate(const std::string& path);
+    void leaveTemplate();
+
+private:
+    struct PendingRef {
+        const void* field;
+        std::string path;
+        std::function<std::string(Entity*)> assign;
+        std::shared_ptr<RefScope> scope;
+        std::string where;  // the message prefix at the time the field was read
+    };
+    std::string where() const;
+
+    std::string file_;
+    std::string entityPath_;
+    std::string component_;
+    std::string field_;
+    std::shared_ptr<RefScope> scope_;
+    std::vector<std::string> errors_;
+    std::vector<PendingRef> pending_;
+    std::vector<std::string> templateStack_;
+};
+
+}  // namespace engine

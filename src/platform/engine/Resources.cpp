@@ -1,0 +1,104 @@
+#include "Resources.h"
+
+#include <filesystem>
+#include <map>
+
+#include "DataFolder.h"
+#include "Log.h"
+
+namespace engine {
+
+namespace {
+std::string g_root = "assets";
+std::map<std::string, TemplatePtr, std::less<>>& cache() {
+    static std::map<std::string, TemplatePtr, std::less<>> templates;
+    return templates;
+}
+
+bool isSafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        if (part == ".." || part.empty()) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+// nlohmann reports a byte offset; people read lines and columns.
+std::string lineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+}  // namespace
+
+void Resources::setRoot(std::string assetsDir) {
+    g_root = std::move(assetsDir);
+    clearCache();
+}
+
+const std::string& Resources::root() { return g_root; }
+
+std::string Resources::resourceFile(std::string_view path, std::string_view extension) {
+    if (!isSafeRelativePath(path)) return {};
+    return g_root + "/resources/" + std::string(path) + std::string(extension);
+}
+
+TemplatePtr Resources::loadTemplate(std::string_view path) {
+    if (auto it = cache().find(path); it != cache().end()) return it->second;
+    const std::string file = resourceFile(path, ".json");
+    if (file.empty()) {
+        Log::warning("Resource path \"" + std::string(path) + "\" is not a plain relative path");
+        return nullptr;
+    }
+    if (!std::filesystem::exists(file)) {
+        Log::warning("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    auto tpl = std::make_shared<Template>();
+    std::string error;
+    if (!readJsonFile(file, tpl->root, error)) {
+        Log::error(error);
+        return nullptr;
+    }
+    if (!tpl->root.is_object()) {
+        Log::error(file + ": a template is one entity object");
+        return nullptr;
+    }
+    tpl->path = std::string(path);
+    tpl->file = file;
+    cache().emplace(std::string(path), tpl);
+    return tpl;
+}
+
+void Resources::clearCache() { cache().clear(); }
+
+bool Resources::readJsonFile(const std::string& file, nlohmann::json& out, std::string& error) {
+    std::string text;
+    if (!readFile(file, text)) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file + ": not valid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

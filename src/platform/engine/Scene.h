@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Entity.h"
+
+namespace engine {
+
+// One loaded scene: an ordered list of root entities. The world holds the active scene and the
+// persistent scene, whose entities survive scene loads.
+class Scene final {
+public:
+    Scene(std::string name, std::string path, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    // The scene file's path relative to the assets folder ("scenes/Level 3.json").
+    const std::string& path() const { return path_; }
+    // Index in the build's scene list; -1 for scenes outside it.
+    int buildIndex() const { return buildIndex_; }
+
+    const std::vector<std::unique_ptr<Entity>>& roots() const { return roots_; }
+    Entity* findRoot(std::string_view name) const;
+    // "Root/Child/..." from this scene's top level.
+    Entity* find(std::string_view path) const;
+
+    Entity& addRoot(std::unique_ptr<Entity> entity);
+    std::unique_ptr<Entity> removeRoot(const Entity& entity);
+
+    // Every component of type T on an active entity, active and enabled, in tree order.
+    template <class T>
+    void collect(std::vector<T*>& out) const {
+        for (const auto& root : roots_)
+            for (T* c : root->getComponentsInChildren<T>(false))
+                if (c->isActiveAndEnabled()) out.push_back(c);
+    }
+
+private:
+    std::string name_;
+    std::string path_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<Entity>> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+
+// A subsystem the main loop drives (physics, animation, tweens, rendering, input). Each hook runs
+// at its fixed place of the frame; see World::frame.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void beginFrame() {}        // before anything else: input polling
+    virtual void physicsStep(float) {}  // after every component's onPhysicsStep
+    virtual void lateFrame(float) {}    // after routines: animations, tweens
+    virtual void render() {}            // drawing and view checks
+    virtual void endFrame() {}          // after end-of-frame destruction and scene loads
+};
+
+}  // namespace engine

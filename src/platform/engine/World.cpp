@@ -1,0 +1,207 @@
+#include "World.h"
+
+#include <cassert>
+
+#include "Lifecycle.h"
+#include "Log.h"
+#include "SceneLoader.h"
+#include "Time.h"
+
+namespace engine {
+
+World::World()
+    : active_(std::make_unique<Scene>("Untitled", "", -1)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", "", -1)) {
+    assert(current_ == nullptr && "one World at a time");
+    current_ = this;
+}
+
+World::~World() {
+    destroyAll();
+    systems_.clear();
+    current_ = nullptr;
+}
+
+World& World::current() {
+    assert(current_ && "no World exists");
+    return *current_;
+}
+
+Entity& World::createEntity(std::string name, Entity* parent) {
+    auto entity = std::make_unique<Entity>(std::move(name));
+    return adopt(std::move(entity), parent);
+}
+
+Entity& World::adopt(std::unique_ptr<Entity> tree, Entity* parent) {
+    Entity* e = tree.get();
+    if (parent && parent->isAlive()) {
+        tree->parent_ = parent;
+        parent->children_.push_back(std::move(tree));
+    } else {
+        active_->addRoot(std::move(tree));
+    }
+    Lifecycle::activateTree(*e);
+    return *e;
+}
+
+Entity* World::instantiate(const TemplatePtr& source, Entity* parent) {
+    if (!source) {
+        Log::error("Instantiate was given no template");
+        return nullptr;
+    }
+    std::unique_ptr<Entity> tree = SceneLoader::buildTemplate(*source);
+    if (!tree) {
+        Log::error("Template \"" + source->path + "\" was not instantiated");
+        return nullptr;
+    }
+    return &adopt(std::move(tree), parent);
+}
+
+Entity* World::instantiate(const TemplatePtr& source, Vec3 position, float rotation, Entity* parent) {
+    if (!source) {
+        Log::error("Instantiate was given no template");
+        return nullptr;
+    }
+    std::unique_ptr<Entity> tree = SceneLoader::buildTemplate(*source);
+    if (!tree) {
+        Log::error("Template \"" + source->path + "\" was not instantiated");
+        return nullptr;
+    }
+    // Placed before it goes live, so onCreate already sees where it stands.
+    Entity* e = tree.get();
+    if (parent && parent->isAlive()) {
+        e->parent_ = parent;
+        e->setPosition(position);
+        e->setRotation(rotation);
+        e->parent_ = nullptr;
+    } else {
+        e->setLocalPosition(position);
+        e->setLocalRotation(rotation);
+    }
+    return &adopt(std::move(tree), parent);
+}
+
+void World::queueDestroy(Entity& entity) { destroyQueue_.emplace_back(&entity); }
+
+void World::queueDestroy(Component& component) { componentDestroyQueue_.emplace_back(&component); }
+
+void World::markPersistent(Entity& entity) {
+    Entity& root = entity.root();
+    if (root.scene_ == persistent_.get()) return;
+    if (!root.scene_) {
+        Log::warning("Entity " + root.name() + " is not in a scene and cannot persist");
+        return;
+    }
+    std::unique_ptr<Entity> moved = root.scene_->removeRoot(root);
+    if (moved) persistent_->addRoot(std::move(moved));
+}
+
+void World::collectFrameComponents() {
+    frameComponents_.clear();
+    auto walk = [this](auto& self, Entity& e) -> void {
+        if (!e.activeSelf()) return;
+        for (const auto& c : e.components_) frameComponents_.push_back(c.get());
+        for (const auto& child : e.children_) self(self, *child);
+    };
+    for (const auto& r : persistent_->roots()) walk(walk, *r);
+    for (const auto& r : active_->roots()) walk(walk, *r);
+}
+
+void World::runStarts() {
+    collectFrameComponents();
+    for (Component* c : frameComponents_) {
+        if (c->created_ && !c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+void World::runPhysicsSteps() {
+    physicsAccumulator_ += Time::unscaledDeltaTime() * Time::timeScale();
+    const double step = Time::fixedDeltaTime();
+    // Guard against a spiral after a long stall (a debugger, a suspended laptop).
+    int budget = 8;
+    while (physicsAccumulator_ + 1e-9 >= step && budget-- > 0) {
+        physicsAccumulator_ -= step;
+        Time::enterPhysicsStep(true);
+        collectFrameComponents();
+        for (Component* c : frameComponents_)
+            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+        for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
+        Time::enterPhysicsStep(false);
+    }
+    if (budget < 0) physicsAccumulator_ = 0.0;
+}
+
+void World::frame(float unscaledDt) {
+    Time::beginFrame(unscaledDt);
+    for (const auto& s : systems_) s->beginFrame();
+    runStarts();
+    runPhysicsSteps();
+
+    collectFrameComponents();
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->isActiveAndEnabled()) c->onFrame();
+    collectFrameComponents();
+    for (Component* c : frameComponents_)
+        if (c->isAlive() && c->entity().activeInHierarchy()) c->tickRoutines();
+
+    for (const auto& s : systems_) s->lateFrame(Time::deltaTime());
+    for (const auto& s : systems_) s->render();
+
+    flushDestroyed();
+    scenes_.applyPendingLoad(*this);
+    flushDestroyed();
+    for (const auto& s : systems_) s->endFrame();
+    frameComponents_.clear();
+}
+
+void World::flushDestroyed() {
+    // onDestroy may ask for more destruction: keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (const Ref<Component>& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            Lifecycle::destroyComponent(*c);
+            auto& list = c->entity_->components_;
+            std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+        }
+        std::vector<Ref<Entity>> entities = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const Ref<Entity>& ref : entities) {
+            Entity* e = ref.get();
+            if (!e) continue;  // already gone with a destroyed parent
+            Lifecycle::destroyTree(*e);
+            std::unique_ptr<Entity> owned = e->detach();
+            owned.reset();
+        }
+    }
+}
+
+void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<Entity>> roots) {
+    // The old scene's entities go first, with their hooks, children before parents.
+    for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
+    active_ = std::move(scene);
+    std::vector<Entity*> placed;
+    for (auto& r : roots) placed.push_back(&active_->addRoot(std::move(r)));
+    // Every component of the new scene gets onCreate before any gets onEnable.
+    Lifecycle::activateForest(placed);
+}
+
+void World::destroyAll() {
+    flushDestroyed();
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        while (!s->roots().empty()) {
+            Entity& r = *s->roots().back();
+            Lifecycle::destroyTree(r);
+            s->removeRoot(r).reset();
+        }
+    }
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Entity.h"
+#include "Layers.h"
+#include "Ref.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "System.h"
+#include "Template.h"
+
+namespace engine {
+
+// The running game: the active and the persistent scene, the scene manager, the subsystems and
+// the frame. Exactly one exists at a time (the app's, or a test's); game code reaches it through
+// World::current().
+class World final {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static bool exists() { return current_ != nullptr; }
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    SceneManager& scenes() { return scenes_; }
+    LayerTable& layers() { return layers_; }
+
+    // A new entity at the top of the active scene (or under parent); live at once.
+    Entity& createEntity(std::string name, Entity* parent = nullptr);
+    // Builds an instance of the template under parent (or at the top of the active scene). Its
+    // components get onCreate, then onEnable. nullptr (and an error line) when it cannot be built.
+    Entity* instantiate(const TemplatePtr& source, Entity* parent = nullptr);
+    Entity* instantiate(const TemplatePtr& source, Vec3 position, float rotation, Entity* parent = nullptr);
+    // Places a tree built elsewhere (by the loader) and runs its lifecycle.
+    Entity& adopt(std::unique_ptr<Entity> tree, Entity* parent);
+
+    void queueDestroy(Entity& entity);
+    void queueDestroy(Component& component);
+    void markPersistent(Entity& entity);
+
+    // One frame of the main loop, in this order: systems' beginFrame; onStart of new components;
+    // as many physics steps as the scaled time allows (onPhysicsStep, then the systems' step with
+    // its contact callbacks); onFrame; routines; systems' lateFrame (animations, tweens);
+    // systems' render (drawing, view checks); end-of-frame destruction; a pending scene load;
+    // systems' endFrame.
+    void frame(float unscaledDt);
+    // Applies queued destruction now (end of frame).
+    void flushDestroyed();
+
+    // Components of type T, active and enabled, in the active scene then the persistent one.
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        active_->collect(out);
+        persistent_->collect(out);
+        return out;
+    }
+
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Replaces the active scene (the scene manager's load, applied).
+    void replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<Entity>> roots);
+    // Destroys every entity of both scenes, with their hooks (the world's shutdown).
+    void destroyAll();
+
+private:
+    void collectFrameComponents();
+    void runStarts();
+    void runPhysicsSteps();
+
+    static inline World* current_ = nullptr;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    SceneManager scenes_;
+    LayerTable layers_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<Ref<Entity>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Component*> frameComponents_;  // this frame's snapshot; nothing is freed mid-frame
+    double physicsAccumulator_ = 0.0;
+};
+
+}  // namespace engine
