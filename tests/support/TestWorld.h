@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/World.h"
 
 namespace testing_support {

@@ -65,7 +65,7 @@ public:
 // Gives a component class its runtime type; put it first in the class body.
 #define ENGINE_COMPONENT(Class, Base)                                         \
 public:                                                                       \
-    using Super = Base;                                                       \
+    using Super [[maybe_unused]] = Base;                                      \
     static const ::engine::TypeInfo& staticType() {                           \
         static ::engine::TypeInfo info{#Class, &Base::staticType()};          \
         return info;                                                          \
