@@ -1,5 +1,22 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "engine/App.h"
+
+// What the command line asks for, beyond the main loop's own options.
+struct GameOptions {
+    engine::AppOptions app;
+    std::string scene;          // --scene: a scene of the build or a scene file
+    std::optional<int> level;   // --level: a level by index
+    std::optional<unsigned long long> seed;
+};
+
+// Reads the command line. Returns an exit code when the program should stop at once: 0 after
+// --help, 2 (after printing the usage and the error) for an unknown flag or a bad value.
+std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options);
+
 // The game's command line and main loop. Returns the process exit code: 0 after a normal run,
-// 1 when the game cannot start, 2 for a bad command line (after printing the usage).
+// 1 when the game cannot start, 2 for a bad command line.
 int runGame(int argc, char** argv);

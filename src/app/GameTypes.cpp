@@ -1,9 +1,78 @@
 #include "app/GameTypes.h"
 
+#include "audio/AudioManager.h"
+#include "characters/Character.h"
+#include "core/ArmyType.h"
+#include "core/EnhanceUpgradeType.h"
+#include "core/EventInvoker.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "core/Timer.h"
+#include "engine/EngineModules.h"
 #include "engine/Reflect.h"
+#include "level/LevelManager.h"
+#include "level/RewardChest.h"
+#include "ui/EndgameMenu.h"
+#include "ui/Tutorial.h"
+#include "ui/UIMenu.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+void registerEnums() {
+    using engine::defineEnum;
+    defineEnum<ArmyType>({{"unknown", ArmyType::unknown},
+                          {"Swordman", ArmyType::Swordman},
+                          {"Archer", ArmyType::Archer},
+                          {"GoblinEnemy", ArmyType::GoblinEnemy}});
+    defineEnum<GameManager::Faction>(
+        {{"PlayerArmy", GameManager::Faction::PlayerArmy}, {"EnemyArmy", GameManager::Faction::EnemyArmy}});
+    defineEnum<GameManager::Direction>(
+        {{"Left", GameManager::Direction::Left}, {"Right", GameManager::Direction::Right}});
+    defineEnum<Global::phaseType>({{"PUZZLE", Global::phaseType::PUZZLE}, {"BATTLE", Global::phaseType::BATTLE}});
+    defineEnum<Global::Enemy>({{"GoblinSword1", Global::Enemy::GoblinSword1},
+                               {"GoblinSword2", Global::Enemy::GoblinSword2},
+                               {"GoblinSword3", Global::Enemy::GoblinSword3},
+                               {"GoblinSword4", Global::Enemy::GoblinSword4}});
+    defineEnum<Global::FlashFx>({{"Dead", Global::FlashFx::Dead}, {"LaserHit", Global::FlashFx::LaserHit}});
+    defineEnum<EnhanceUpgradeType>({{"Start", EnhanceUpgradeType::Start},
+                                    {"Atk", EnhanceUpgradeType::Atk},
+                                    {"Def", EnhanceUpgradeType::Def},
+                                    {"Hp", EnhanceUpgradeType::Hp}});
+    defineEnum<Tutorial::id>({{"mainmenu_1", Tutorial::id::mainmenu_1},
+                              {"mainmenu_2", Tutorial::id::mainmenu_2},
+                              {"armyshop_1", Tutorial::id::armyshop_1},
+                              {"armyshop_2", Tutorial::id::armyshop_2},
+                              {"armyshop_3", Tutorial::id::armyshop_3},
+                              {"ingame_1", Tutorial::id::ingame_1},
+                              {"ingame_2", Tutorial::id::ingame_2}});
+    defineEnum<RewardChest::ChestSize>({{"SMALL", RewardChest::ChestSize::SMALL},
+                                        {"MEDIUM", RewardChest::ChestSize::MEDIUM},
+                                        {"BIG", RewardChest::ChestSize::BIG}});
+}
+
+void registerComponents() {
+    using engine::registerComponent;
+    registerComponent<GameManager>();
+    registerComponent<UiManager>();
+    registerComponent<AudioManager>();
+    registerComponent<LevelManager>();
+    registerComponent<Character>();
+    registerComponent<Timer>();
+    registerComponent<EventInvoker>();
+    registerComponent<UIMenu>();
+    registerComponent<EndgameMenu>();
+    registerComponent<Tutorial>();
+    registerComponent<RewardChest>();
+}
+
+}  // namespace
 
 void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::registerEngineTypes();
+    registerEnums();
+    registerComponents();
 }

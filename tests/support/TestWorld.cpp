@@ -7,6 +7,7 @@
 
 #include "app/GameTypes.h"
 #include "engine/DataFolder.h"
+#include "engine/EngineModules.h"
 #include "engine/Resources.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
@@ -44,6 +45,7 @@ TestWorld::TestWorld(std::string assetsDir) {
     engine::setDataFolder(data_.path());
     engine::Time::reset();
     world_ = std::make_unique<engine::World>();
+    engine::installEngineSystems(*world_, engine::SystemOptions{});
     const std::string root = engine::Resources::root();
     if (std::filesystem::exists(root + "/layers.json")) world_->layers().loadFile(root + "/layers.json");
     world_->scenes().loadBuildList(root);

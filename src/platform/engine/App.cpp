@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "DataFolder.h"
+#include "EngineModules.h"
 #include "Log.h"
 #include "Resources.h"
 #include "Time.h"
@@ -46,6 +47,13 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
     if (!options_.headless && !openWindow()) return 1;
 
     World world;
+    SystemOptions systems;
+    systems.headless = options_.headless;
+    systems.window = window_;
+    systems.renderer = renderer_;
+    systems.width = options_.width;
+    systems.height = options_.height;
+    installEngineSystems(world, systems);
     const std::string layerFile = assets + "/layers.json";
     if (std::filesystem::exists(layerFile)) world.layers().loadFile(layerFile);
     if (!world.scenes().loadBuildList(assets)) return 1;
@@ -62,10 +70,10 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
     std::uint64_t frames = 0;
     double elapsed = 0.0;
     for (;;) {
-        if (g_interrupted) break;
+        if (g_interrupted || quitRequested_) break;
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) break;
-        if (!options_.headless && !pollEvents()) break;
+        if (!options_.headless && !pollEvents(world)) break;
 
         float dt = static_cast<float>(fixedDt);
         if (!fixed) {
@@ -80,8 +88,14 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
         if (!options_.headless) present();
     }
     Log::info("Stopped after " + std::to_string(frames) + " frames in scene \"" + world.activeScene().name() + "\"");
+    if (quitRequested_) return exitCode_;
     if (!options_.screenshot.empty() && !writeScreenshot()) return 1;
     return 0;
+}
+
+void App::quit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
 }
 
 bool App::openWindow() {
@@ -116,9 +130,10 @@ void App::closeWindow() {
     videoStarted_ = false;
 }
 
-bool App::pollEvents() {
+bool App::pollEvents(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        world.handleEvent(e);
         if (e.type == SDL_QUIT) return false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) return false;
     }

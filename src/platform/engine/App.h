@@ -39,12 +39,15 @@ public:
     // Returns the process exit code.
     int run(const std::function<void(World&)>& afterFirstFrame = {});
 
+    // Ends the run after the current frame with this exit code.
+    void quit(int exitCode);
+
     static std::string defaultAssetsDir();
 
 private:
     bool openWindow();
     void closeWindow();
-    bool pollEvents();  // false when the player closed the window
+    bool pollEvents(World& world);  // false when the player closed the window
     void present();
     bool writeScreenshot();
 
@@ -52,6 +55,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace engine

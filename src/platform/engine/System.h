@@ -1,5 +1,7 @@
 #pragma once
 
+union SDL_Event;
+
 namespace engine {
 
 // A subsystem the main loop drives (physics, animation, tweens, rendering, input). Each hook runs
@@ -7,7 +9,8 @@ namespace engine {
 class System {
 public:
     virtual ~System() = default;
-    virtual void beginFrame() {}        // before anything else: input polling
+    virtual void handleEvent(const SDL_Event&) {}  // every window event, polled before the frame
+    virtual void beginFrame() {}        // before anything else: input state
     virtual void physicsStep(float) {}  // after every component's onPhysicsStep
     virtual void lateFrame(float) {}    // after routines: animations, tweens
     virtual void render() {}            // drawing and view checks

@@ -51,6 +51,10 @@ public:
     // systems' render (drawing, view checks); end-of-frame destruction; a pending scene load;
     // systems' endFrame.
     void frame(float unscaledDt);
+    // Hands a window event to every subsystem (before the frame it belongs to).
+    void handleEvent(const SDL_Event& event) {
+        for (const auto& s : systems_) s->handleEvent(event);
+    }
     // Applies queued destruction now (end of frame).
     void flushDestroyed();
 

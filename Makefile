@@ -1,0 +1,40 @@
+# The two commands of the README:
+#   make play   installs what the build needs, builds the game and starts it
+#   make test   installs what the build needs, builds and runs the whole test suite
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: play test test-asan deps build build-debug build-asan bench format clean
+
+play: deps build
+	./build/release/hookbridge $(ARGS)
+
+test: deps build-debug
+	ctest --preset debug -j $(JOBS)
+
+test-asan: deps build-asan
+	ctest --preset asan -j $(JOBS)
+
+deps:
+	@bash scripts/setup-deps
+
+build:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-debug:
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+
+build-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+bench: deps build
+	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

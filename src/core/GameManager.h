@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ArmyInfoInterface.h"
+#include "core/ArmyType.h"
+#include "core/Singleton.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
+#include "engine/SceneManager.h"
+#include "engine/Template.h"
+
+class AdsManager;
+class Character;
+class LevelManager;
+namespace engine {
+class Scene;
+}
+
+// The one persistent controller: starts the game, moves between the main menu and the levels,
+// creates each level's LevelManager, keeps the registry of characters on the scene, owns the
+// army catalogue and the soldier templates, and decides when to ask for a store review.
+class GameManager final : public Singleton<GameManager> {
+    ENGINE_COMPONENT(GameManager, Singleton<GameManager>)
+public:
+    enum class Faction { PlayerArmy = 0, EnemyArmy = 1 };
+    enum class Direction { Left = 0, Right = 1 };
+
+    GameManager();
+    ~GameManager() override;
+
+    engine::Ref<LevelManager> currentLevelManager;
+    int currentSceneIndex = 0;
+    std::vector<std::string> levelList;
+    // Shared by reference with every character: emptied in place at each scene load, never replaced.
+    std::vector<engine::Ref<Character>> playerArmyOnScene;
+    std::vector<engine::Ref<Character>> enemyArmyOnScene;
+    float reviewAskCD = 0.0f;
+    int levelPlayed = 0;
+    std::map<ArmyType, ArmyInfoInterface> armyConfig;
+    std::map<ArmyType, std::string> armyPrefabPath;
+    std::map<ArmyType, std::map<int, engine::TemplatePtr>> armyPrefabCache;
+
+    // Startup and scene flow.
+    void Initialize();
+    std::vector<std::string> GetGameScenesInBuild() const;
+    void LoadScene(const std::string& sceneName);
+    void LoadMainMenu();
+    void LoadSceneByIndex(int index);
+    void LoadCurrentLevel();
+    void NextLevel();
+    void CreateNewLevelManager(engine::Scene& scene, engine::LoadSceneMode mode);
+    void SetGamePaused(bool isPaused);
+
+    // Character registry.
+    void AddToCharactersList(Character& character);
+    void RemoveFromCharacterList(Character& character);
+
+    // Army catalogue and resources.
+    const ArmyInfoInterface* getArmyConfig(ArmyType type) const;
+    std::string getPrefabPath(ArmyType type) const;
+    engine::TemplatePtr getArmyPrefab(ArmyType type, int level);
+    engine::TemplatePtr getArmyAvatarPrefab(ArmyType type, int level) const;
+    engine::Entity* InstantiateArmyAvatar(ArmyType type, int level, engine::Entity* parent) const;
+
+    // Review prompt.
+    bool AllowToShowReviewPopup() const;
+    void UpdateReviewAskCD();
+    void StartDelayReviewCD();
+    void StartReviewFlow();
+
+    static AdsManager& GetAds();
+
+    bool initialized() const { return initialized_; }
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+    void onDestroy() override;
+
+private:
+    static std::unique_ptr<AdsManager> Ads;
+    engine::Subscription sceneLoadedSubscription_;
+    bool initialized_ = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/ArmyType.h"
+
+// How far one soldier kind is upgraded, saved in "armyUpgraded<Kind>.dat".
+struct ArmyUpgradeData final {
+    // The kind's ArmyType number.
+    int type;
+    // Soldiers of the kind are spawned at this level.
+    int upgradeLevel;
+    // Enhancements bought at the current level, 0 to 3: attack, then defence, then health.
+    int enhanceUpgradeLevel;
+
+    ArmyUpgradeData(ArmyType armyType, int upgradeLvl, int enhanceLvl);
+};
+
+void to_json(nlohmann::ordered_json& doc, const ArmyUpgradeData& data);
+std::string readRecord(const nlohmann::ordered_json& doc, ArmyUpgradeData& data);

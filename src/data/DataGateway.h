@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "data/ArmyDataGateway.h"
+#include "data/PlayerDataGateway.h"
+#include "engine/Event.h"
+
+// Where the game reaches its saved data. Empty until the game manager's first frame calls Init.
+class DataGateway final {
+public:
+    DataGateway() = delete;
+
+    using DataReady = engine::Event<>::Handler;
+
+    static std::unique_ptr<PlayerDataGateway> player;
+    static std::unique_ptr<ArmyDataGateway> army;
+    // Raised by Init only: a listener that subscribes later looks at `player` instead.
+    static engine::Event<> DataIsReady;
+
+    // Loads the profile, then the army, then announces both. Each call starts from the files again,
+    // with new gateways (tests rely on this with a fresh data folder).
+    static void Init();
+};

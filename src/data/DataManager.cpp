@@ -1,0 +1,99 @@
+#include "data/DataManager.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+bool DataManager::readDocument(const std::string& path, nlohmann::ordered_json& doc) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+    std::string text;
+    if (!engine::readFile(path, text)) {
+        keepBrokenFile(path, "it cannot be read");
+        return false;
+    }
+    doc = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        keepBrokenFile(path, "not valid JSON");
+        return false;
+    }
+    if (!doc.is_object()) {
+        keepBrokenFile(path, "not a JSON object");
+        return false;
+    }
+    return true;
+}
+
+void DataManager::writeDocument(const std::string& path, const nlohmann::ordered_json& doc) {
+    // writeFileAtomically logs the failure itself; the record in memory stays as it is.
+    engine::writeFileAtomically(path, doc.dump(2) + "\n");
+}
+
+void DataManager::removeFile(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) engine::Log::warning("Cannot delete " + path + ": " + ec.message());
+}
+
+void DataManager::keepBrokenFile(const std::string& path, const std::string& problem) {
+    const std::string aside = freeBrokenName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        engine::Log::warning("Saved file " + path + " cannot be read (" + problem + ") and cannot be moved aside (" +
+                             ec.message() + "); using the defaults");
+        return;
+    }
+    engine::Log::warning("Saved file " + path + " cannot be read (" + problem + "); kept it as " + aside +
+                         " and using the defaults");
+}
+
+std::string DataManager::freeBrokenName(const std::string& path) {
+    const std::string base = path + ".broken";
+    std::error_code ec;
+    if (!fs::exists(base, ec)) return base;
+    for (int n = 1;; ++n) {
+        std::string numbered = base + "." + std::to_string(n);
+        if (!fs::exists(numbered, ec)) return numbered;
+    }
+}
+
+std::string DataManager::FieldReader::decode(const nlohmann::ordered_json& j, int& out) {
+    constexpr auto lowest = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr auto highest = static_cast<double>(std::numeric_limits<int>::max());
+    if (j.is_number_unsigned()) {
+        const auto value = j.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return "number out of range";
+        out = static_cast<int>(value);
+        return {};
+    }
+    if (j.is_number_integer()) {
+        const auto value = j.get<std::int64_t>();
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            return "number out of range";
+        out = static_cast<int>(value);
+        return {};
+    }
+    // A hand-edited "gold": 250.0 still means 250.
+    if (j.is_number_float()) {
+        const double value = j.get<double>();
+        if (!std::isfinite(value) || std::nearbyint(value) != value) return "expected a whole number";
+        if (value < lowest || value > highest) return "number out of range";
+        out = static_cast<int>(value);
+        return {};
+    }
+    return "expected a whole number";
+}
+
+std::string DataManager::FieldReader::decode(const nlohmann::ordered_json& j, bool& out) {
+    if (!j.is_boolean()) return "expected true or false";
+    out = j.get<bool>();
+    return {};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "data/PlayerData.h"
+#include "engine/Event.h"
+#include "ui/Tutorial.h"
+
+// The one way the game reads and changes the player profile. Gold, slots and tutorials reach the
+// disk at once; level and sound switches wait for the caller's save().
+class PlayerDataGateway final {
+public:
+    PlayerData data;
+    std::string storedPath;
+    // The new army size limit, after a slot was bought.
+    engine::Event<int> OnLimitChaned;
+
+    // Loads "player.dat" from the data folder, or starts a new player.
+    PlayerDataGateway();
+
+    void save();
+
+    int getLevel() const { return data.level; }
+    void setLevel(int lvl) { data.level = lvl; }
+
+    int GetGold() const { return data.gold; }
+    // Gold never goes below 0. Game code changes gold through Global::AdjustGold, which also
+    // tells the gold displays.
+    void addGold(int amount);
+
+    // Buys one more army slot; -1 means the usual slot price. False, with nothing changed, when
+    // the player cannot pay.
+    bool addArmySlot(int price);
+    int getArmyLimit() const { return data.armyLimit; }
+
+    bool getMusicConfig() const { return data.music; }
+    bool getSoundConfig() const { return data.sound; }
+    void setMusic(bool enable) { data.music = enable; }
+    void setSound(bool enable) { data.sound = enable; }
+
+    void AddWatchedTut(Tutorial::id id);
+    bool CheckIsTutWatched(Tutorial::id id) const;
+};

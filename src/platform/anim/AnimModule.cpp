@@ -1,0 +1,8 @@
+#include "engine/EngineModules.h"
+
+namespace engine {
+
+void registerAnimTypes() {}
+void installAnimation(World&, const SystemOptions&) {}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#include "engine/EngineModules.h"
+
+namespace engine {
+
+void registerAudioTypes() {}
+void installAudio(World&, const SystemOptions&) {}
+
+}  // namespace engine

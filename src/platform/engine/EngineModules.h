@@ -1,0 +1,39 @@
+#pragma once
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class World;
+
+// What the subsystems need to know of the run.
+struct SystemOptions {
+    bool headless = true;
+    SDL_Window* window = nullptr;      // none when headless
+    SDL_Renderer* renderer = nullptr;  // none when headless
+    int width = 1280;                  // the window's (or the headless frame's) size in pixels
+    int height = 720;
+};
+
+// Makes the engine's own component types (colliders, renderers, widgets, ...) known to scene
+// loading. Idempotent.
+void registerEngineTypes();
+// Adds the subsystems to a new world, in the order their hooks must run: input, physics,
+// animation, tweens, audio, rendering (with the UI and the view checks).
+void installEngineSystems(World& world, const SystemOptions& options);
+
+// Each module's part of the two above.
+void registerPhysicsTypes();
+void registerRenderTypes();
+void registerUiTypes();
+void registerAnimTypes();
+void registerAudioTypes();
+void installInput(World& world, const SystemOptions& options);
+void installPhysics(World& world, const SystemOptions& options);
+void installAnimation(World& world, const SystemOptions& options);
+void installTweens(World& world, const SystemOptions& options);
+void installAudio(World& world, const SystemOptions& options);
+void installRender(World& world, const SystemOptions& options);
+
+}  // namespace engine

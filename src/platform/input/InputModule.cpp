@@ -1,0 +1,7 @@
+#include "engine/EngineModules.h"
+
+namespace engine {
+
+void installInput(World&, const SystemOptions&) {}
+
+}  // namespace engine

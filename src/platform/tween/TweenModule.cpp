@@ -1,0 +1,7 @@
+#include "engine/EngineModules.h"
+
+namespace engine {
+
+void installTweens(World&, const SystemOptions&) {}
+
+}  // namespace engine

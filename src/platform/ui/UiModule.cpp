@@ -1,0 +1,7 @@
+#include "engine/EngineModules.h"
+
+namespace engine {
+
+void registerUiTypes() {}
+
+}  // namespace engine

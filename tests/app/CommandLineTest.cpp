@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the real program with the given arguments (stdout and stderr together).
+RunResult runGame(const std::string& args) {
+    const std::string command = std::string("'") + HOOKBRIDGE_BINARY + "' " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "cannot start " + command};
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(CommandLineTest, HeadlessRunStartsTheMainMenuAndSavesNothing) {
+    testing_support::TempDir data;
+    const RunResult r = runGame("--headless --frames 60 --data-dir '" + data.path() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Stopped after 60 frames in scene \"MainMenu\""), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+}
+
+TEST(CommandLineTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
+    testing_support::TempDir data;
+    for (const std::string args : {"--bogus", "--headless --frames 0", "--headless --frames ten", "--window 12x",
+                                   "--frames 3 --seconds 1", "--scene Level --level 2", "--fixed-dt 5"}) {
+        const RunResult r = runGame(args + " --data-dir '" + data.path() + "'");
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("Usage:"), std::string::npos) << args << "\n" << r.output;
+    }
+    const RunResult unknownScene = runGame("--headless --frames 5 --scene Nowhere --data-dir '" + data.path() + "'");
+    EXPECT_EQ(unknownScene.exitCode, 2) << unknownScene.output;
+    EXPECT_NE(unknownScene.output.find("--scene: no scene \"Nowhere\""), std::string::npos) << unknownScene.output;
+}
+
+TEST(CommandLineTest, WindowedRunOpensAWindowAndWritesTheScreenshot) {
+    testing_support::TempDir data;
+    const std::string shot = data.file("shot.png");
+    const RunResult r = runGame("--frames 3 --window 640x360 --screenshot '" + shot + "' --data-dir '" + data.path() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 100u);
+}
+
+}  // namespace
