@@ -34,6 +34,11 @@ LogCapture::~LogCapture() { g_capture = previous_; }
 
 bool LogCapture::contains(LogLevel level, std::string_view text) const { return count(level, text) > 0; }
 
+bool LogCapture::containsPart(LogLevel level, std::string_view part) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text.find(part) != std::string::npos; });
+}
+
 int LogCapture::count(LogLevel level, std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
                                           [&](const LogLine& l) { return l.level == level && l.text == text; }));

@@ -37,6 +37,8 @@ public:
 
     const std::vector<LogLine>& lines() const { return lines_; }
     bool contains(LogLevel level, std::string_view text) const;
+    // Any line of that level with `part` in it (for texts that carry paths or numbers).
+    bool containsPart(LogLevel level, std::string_view part) const;
     int count(LogLevel level, std::string_view text) const;
     int count(LogLevel level) const;
     void clear() { lines_.clear(); }
