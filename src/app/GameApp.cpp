@@ -46,8 +46,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     auto* fixedOpt = cli.add_option("--fixed-dt", fixedDt, "Fixed frame time in seconds (default headless: 1/60)")
                          ->check(CLI::Range(0.001, 1.0));
     cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame");
+    cli.add_option("--input", app.input, "Play this input script (JSON: pointer, click and key events over time)");
     auto* windowOpt = cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", app.fullscreen, "Start in fullscreen");
+    cli.add_option("--ads", app.adsMode, "Desktop rewarded videos: ready (default), none (never ready) or fail")
+        ->check(CLI::IsMember({"ready", "none", "fail"}));
     auto* seedOpt = cli.add_option("--seed", options.seed, "Seed of the game's random draws");
     (void)seedOpt;
 

@@ -1,7 +1,6 @@
 #include "App.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +12,11 @@
 #include "Log.h"
 #include "Resources.h"
 #include "Time.h"
+#include "input/Input.h"
+#include "input/InputScript.h"
+#include "input/InputSystem.h"
+#include "render/RenderSystem.h"
+#include "render/Window.h"
 
 namespace engine {
 
@@ -21,11 +25,12 @@ std::atomic<bool> g_interrupted{false};
 void onSignal(int) { g_interrupted = true; }
 constexpr double kDefaultFixedDt = 1.0 / 60.0;
 constexpr float kLongestFrame = 0.1f;  // a stall (debugger, dragged window) is not simulated whole
+constexpr int kPausedWaitMs = 100;     // a paused window wakes this often to keep its picture
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {}
 
-App::~App() { closeWindow(); }
+App::~App() = default;
 
 std::string App::defaultAssetsDir() {
     if (char* base = SDL_GetBasePath()) {
@@ -44,16 +49,30 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     Time::reset();
 
+    // A broken script is a bad command line: found before anything starts.
+    std::optional<InputScript> script;
+    if (!options_.input.empty()) {
+        std::string problem;
+        script = InputScript::loadFile(options_.input, problem);
+        if (!script) {
+            Log::error(problem);
+            return 2;
+        }
+    }
     if (!options_.headless && !openWindow()) return 1;
 
     World world;
     SystemOptions systems;
     systems.headless = options_.headless;
-    systems.window = window_;
-    systems.renderer = renderer_;
+    systems.window = window_ ? window_->sdlWindow() : nullptr;
+    systems.renderer = window_ ? window_->sdlRenderer() : nullptr;
     systems.width = options_.width;
     systems.height = options_.height;
+    systems.adsMode = options_.adsMode;
     installEngineSystems(world, systems);
+    if (script) {
+        if (InputSystem* input = world.system<InputSystem>()) input->play(std::move(*script));
+    }
     const std::string layerFile = assets + "/layers.json";
     if (std::filesystem::exists(layerFile)) world.layers().loadFile(layerFile);
     if (!world.scenes().loadBuildList(assets)) return 1;
@@ -73,7 +92,14 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
         if (g_interrupted || quitRequested_) break;
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) break;
-        if (!options_.headless && !pollEvents(world)) break;
+        if (window_) {
+            if (!pollEvents(world)) break;
+            if (window_->paused()) {
+                waitWhilePaused(world);
+                last = std::chrono::steady_clock::now();  // the pause is not a long frame
+                continue;
+            }
+        }
 
         float dt = static_cast<float>(fixedDt);
         if (!fixed) {
@@ -85,11 +111,14 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
         ++frames;
         elapsed += dt;
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
-        if (!options_.headless) present();
+        if (Input::backPressed()) {
+            Log::info("Back pressed with nothing to go back to: quitting");
+            break;
+        }
     }
     Log::info("Stopped after " + std::to_string(frames) + " frames in scene \"" + world.activeScene().name() + "\"");
     if (quitRequested_) return exitCode_;
-    if (!options_.screenshot.empty() && !writeScreenshot()) return 1;
+    if (!options_.screenshot.empty() && !writeScreenshot(world)) return 1;
     return 0;
 }
 
@@ -99,78 +128,38 @@ void App::quit(int exitCode) {
 }
 
 bool App::openWindow() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::error(std::string("No display: ") + SDL_GetError() + " (run with --headless)");
+    window_ = std::make_unique<Window>();
+    if (!window_->open({"Hook Bridge", options_.width, options_.height, options_.fullscreen})) {
+        window_.reset();
         return false;
     }
-    videoStarted_ = true;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Hook Bridge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
-    if (!window_) {
-        Log::error(std::string("Cannot open the window: ") + SDL_GetError());
-        return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        Log::error(std::string("Cannot draw in the window: ") + SDL_GetError());
-        return false;
-    }
+    const bool automated = options_.frames || options_.seconds || !options_.input.empty();
+    window_->setPauseWhenInactive(!automated);
     return true;
-}
-
-void App::closeWindow() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
-    window_ = nullptr;
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoStarted_ = false;
 }
 
 bool App::pollEvents(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        window_->handleEvent(e);
         world.handleEvent(e);
         if (e.type == SDL_QUIT) return false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) return false;
     }
     return true;
 }
 
-void App::present() {
-    SDL_SetRenderDrawColor(renderer_, 0x9c, 0xd3, 0xf0, 0xff);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+void App::waitWhilePaused(World& world) {
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+    if (auto* render = world.system<RenderSystem>()) render->redraw();
 }
 
-bool App::writeScreenshot() {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::error(std::string("Cannot make the screenshot: ") + SDL_GetError());
+bool App::writeScreenshot(World& world) {
+    auto* render = world.system<RenderSystem>();
+    if (!render) {
+        Log::error("Cannot write " + options_.screenshot + ": nothing draws the frame");
         return false;
     }
-    // Headless there is no window: draw the frame on a software renderer over the picture.
-    SDL_Renderer* target = renderer_ ? renderer_ : SDL_CreateSoftwareRenderer(surface);
-    if (target) {
-        SDL_SetRenderDrawColor(target, 0x9c, 0xd3, 0xf0, 0xff);
-        SDL_RenderClear(target);
-        if (renderer_) {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-            SDL_FreeSurface(surface);
-            surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
-        } else {
-            SDL_DestroyRenderer(target);
-        }
-    }
-    const bool ok = IMG_SavePNG(surface, options_.screenshot.c_str()) == 0;
-    if (!ok) Log::error("Cannot write " + options_.screenshot + ": " + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
+    return render->saveScreenshot(options_.screenshot);
 }
 
 }  // namespace engine

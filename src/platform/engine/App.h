@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "World.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-
 namespace engine {
+
+class Window;
 
 struct AppOptions {
     bool headless = false;
@@ -18,16 +18,24 @@ struct AppOptions {
     std::optional<double> seconds;        // stop after this much game time
     std::optional<double> fixedDt;        // fixed frame time (headless default: 1/60 s)
     std::string screenshot;               // PNG of the last frame
+    std::string input;                    // input script played from the first frame (tests, replays)
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
     std::string assetsDir;                // default: the assets beside the program or in the source tree
     std::string dataDir;                  // default: the platform's per-user folder
+    std::string adsMode = "ready";        // desktop rewarded videos: ready, none or fail
 };
 
 // The main loop: builds the world, loads scene 0 of the build, runs frames until the window closes
 // or a frame or time limit is reached, and writes the screenshot. Without --headless it opens a
 // resizable window; with it, it needs neither display nor sound card.
+//
+// While the window has lost focus or is minimised the app is paused: it stops advancing the
+// world (no frames, no game time) and only redraws the last picture. This is the app's own state,
+// apart from the game's pause through Time::setTimeScale, which it never touches. Runs with a
+// frame or time limit or an input script never pause. Escape (or the Android back key) quits
+// when no component handled it that frame (Input::consumeBack); closing the window always quits.
 class App final {
 public:
     explicit App(AppOptions options);
@@ -46,15 +54,12 @@ public:
 
 private:
     bool openWindow();
-    void closeWindow();
     bool pollEvents(World& world);  // false when the player closed the window
-    void present();
-    bool writeScreenshot();
+    void waitWhilePaused(World& world);
+    bool writeScreenshot(World& world);
 
     AppOptions options_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    bool videoStarted_ = false;
+    std::unique_ptr<Window> window_;  // none when headless
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "Color.h"
 
 #include <cctype>
+#include <map>
 
 namespace engine {
 
@@ -23,9 +24,30 @@ bool parseHexColor(const std::string& text, Color& out) {
     return true;
 }
 
+namespace {
+std::map<std::string, Color, std::less<>>& colorNames() {
+    static std::map<std::string, Color, std::less<>> names;
+    return names;
+}
+}  // namespace
+
+void defineColorName(const std::string& name, Color color) { colorNames()[name] = color; }
+
+bool findColorName(const std::string& name, Color& out) {
+    const auto it = colorNames().find(name);
+    if (it == colorNames().end()) return false;
+    out = it->second;
+    return true;
+}
+
 std::string FieldCodec<Color>::read(const nlohmann::json& j, Color& out, LoadContext&) {
     if (j.is_string()) {
-        if (!parseHexColor(j.get<std::string>(), out)) return "expected \"#rrggbb\" or \"#rrggbbaa\"";
+        const std::string& text = j.get_ref<const std::string&>();
+        if (!text.empty() && text[0] != '#') {
+            if (!findColorName(text, out)) return "\"" + text + "\" is no colour name";
+            return {};
+        }
+        if (!parseHexColor(text, out)) return "expected \"#rrggbb\" or \"#rrggbbaa\"";
         return {};
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {

@@ -31,7 +31,7 @@ struct Color {
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
 
-// "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] with components 0 to 1.
+// "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] with components 0 to 1, or a colour name.
 template <>
 struct FieldCodec<Color> {
     static std::string read(const nlohmann::json& j, Color& out, LoadContext&);
@@ -39,5 +39,10 @@ struct FieldCodec<Color> {
 
 // Parses "#rrggbb" / "#rrggbbaa"; false when the text is not one.
 bool parseHexColor(const std::string& text, Color& out);
+
+// Colours by name ("outline", "playerBlue"), so that every scene and template writes the game's
+// palette by name instead of copying its numbers. The render module defines the palette.
+void defineColorName(const std::string& name, Color color);
+bool findColorName(const std::string& name, Color& out);
 
 }  // namespace engine

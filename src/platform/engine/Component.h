@@ -77,6 +77,8 @@ private:
     friend class World;
     friend class Lifecycle;
     friend class SceneLoader;
+    friend class PhysicsEvents;  // delivers onTriggerEnter / onTriggerExit / onContact after each step
+    friend class ViewChecks;
 
     void tickRoutines();
 

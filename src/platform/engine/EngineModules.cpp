@@ -19,6 +19,7 @@ void installEngineSystems(World& world, const SystemOptions& options) {
     installAnimation(world, options);
     installTweens(world, options);
     installAudio(world, options);
+    installServices(world, options);
     installRender(world, options);
 }
 

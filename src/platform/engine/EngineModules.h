@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 struct SDL_Renderer;
 
@@ -14,13 +16,14 @@ struct SystemOptions {
     SDL_Renderer* renderer = nullptr;  // none when headless
     int width = 1280;                  // the window's (or the headless frame's) size in pixels
     int height = 720;
+    std::string adsMode = "ready";  // the desktop advertising service's answers: ready, none or fail
 };
 
 // Makes the engine's own component types (colliders, renderers, widgets, ...) known to scene
 // loading. Idempotent.
 void registerEngineTypes();
 // Adds the subsystems to a new world, in the order their hooks must run: input, physics,
-// animation, tweens, audio, rendering (with the UI and the view checks).
+// animation, tweens, audio, services (their callbacks), rendering (with the UI and the view checks).
 void installEngineSystems(World& world, const SystemOptions& options);
 
 // Each module's part of the two above.
@@ -34,6 +37,7 @@ void installPhysics(World& world, const SystemOptions& options);
 void installAnimation(World& world, const SystemOptions& options);
 void installTweens(World& world, const SystemOptions& options);
 void installAudio(World& world, const SystemOptions& options);
+void installServices(World& world, const SystemOptions& options);
 void installRender(World& world, const SystemOptions& options);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/Color.h"
 #include "engine/Entity.h"
 #include "engine/Math.h"
@@ -12,8 +15,24 @@ class RenderContext;
 struct Bounds {
     Vec2 min;
     Vec2 max;
-    bool overlaps(const Bounds& o) const {
+
+    // A box that holds nothing: overlaps nothing, and grows to the first point it is given.
+    static constexpr Bounds empty() {
+        constexpr float big = std::numeric_limits<float>::max();
+        return {{big, big}, {-big, -big}};
+    }
+    constexpr bool isEmpty() const { return min.x > max.x || min.y > max.y; }
+    constexpr bool overlaps(const Bounds& o) const {
         return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y;
+    }
+    constexpr bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    void encapsulate(Vec2 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+    Bounds expanded(float margin) const {
+        if (isEmpty()) return *this;
+        return {{min.x - margin, min.y - margin}, {max.x + margin, max.y + margin}};
     }
 };
 
@@ -31,7 +50,10 @@ public:
         r.field("color", &Renderer::color).field("sortingOrder", &Renderer::sortingOrder);
     }
 
+    // The world box around what draw() covers; empty when it draws nothing. Cheap enough to ask
+    // every frame of every renderer (view checks need it headless too).
     virtual Bounds worldBounds() const = 0;
+    // Draws for one camera; called only when worldBounds() overlaps that camera's view.
     virtual void draw(RenderContext& context) const = 0;
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AnimationClip.h"
+#include "AnimationSet.h"
+#include "engine/Entity.h"
+#include "engine/Ref.h"
+#include "render/Renderer.h"
+
+namespace engine {
+
+// The parts a skeleton's animations drive, found below its entity, and their rest pose. A
+// channel is one property of one part that some animation of the set keys; a pose holds a value
+// for every channel. Properties no animation keys are never written, so other code (tweens,
+// game code) may move them.
+class SkeletonRig final {
+public:
+    using Pose = std::vector<AnimValue>;
+
+    // Finds every track's part below root and records the parts' current values as the rest
+    // pose. Each problem (a missing part, a colour track on a part without a Renderer) becomes
+    // a line of `problems` ("animation \"Idle\": no part \"Body\""); that track is left out.
+    void bind(Entity& root, const AnimationSet& set, std::vector<std::string>& problems);
+
+    // The pose of `clip` at `time`: its tracks' values, the rest pose for the channels it has no
+    // keys for.
+    void sample(const AnimationClip& clip, double time, Pose& out) const;
+    // The parts' values right now (a cross-fade starts from there).
+    void capture(Pose& out) const;
+    void apply(const Pose& pose) const;
+    static void blend(const Pose& from, const Pose& to, float weight, Pose& out);
+
+    std::size_t channelCount() const { return channels_.size(); }
+
+private:
+    struct Channel {
+        std::string part;
+        AnimationClip::Property property;
+        Ref<Entity> entity;
+        Ref<Renderer> renderer;  // colour channels
+        int components = 0;      // the most any track of this channel keys
+        AnimValue rest{};
+    };
+
+    int channelFor(Entity& root, const AnimationClip::Track& track, std::string& problem);
+    static AnimValue read(const Channel& channel);
+    static void write(const Channel& channel, const AnimValue& value);
+
+    std::vector<Channel> channels_;
+    // Per animation name, the channel of each of its tracks (-1: left out).
+    std::map<std::string, std::vector<int>, std::less<>> trackChannels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "render/FontCache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kLargestSize = 512;
+constexpr std::size_t kMostOpenFonts = 48;  // zooming makes new sizes; old ones are let go
+
+class OpenFonts final {
+public:
+    ~OpenFonts() { closeAll(); }
+
+    TTF_Font* get(int size, bool bold) {
+        if (!started()) return nullptr;
+        const auto key = std::make_pair(size, bold);
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        if (fonts_.size() >= kMostOpenFonts) closeFonts();
+        const char* file = bold ? FontCache::kBoldFile : FontCache::kRegularFile;
+        TTF_Font* font = TTF_OpenFont(file, size);
+        if (!font && !warned_[bold]) {
+            warned_[bold] = true;
+            Log::warning(std::string("Cannot open the font ") + file + ": " + TTF_GetError());
+        }
+        if (font) fonts_.emplace(key, font);
+        return font;
+    }
+
+private:
+    bool started() {
+        if (!initTried_) {
+            initTried_ = true;
+            initDone_ = TTF_Init() == 0;
+            if (!initDone_) Log::warning(std::string("Text cannot be drawn: ") + TTF_GetError());
+        }
+        return initDone_;
+    }
+    void closeFonts() {
+        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        fonts_.clear();
+    }
+    void closeAll() {
+        closeFonts();
+        if (initDone_) TTF_Quit();
+    }
+
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    bool initTried_ = false;
+    bool initDone_ = false;
+    bool warned_[2] = {false, false};
+};
+
+OpenFonts& openFonts() {
+    static OpenFonts fonts;
+    return fonts;
+}
+}  // namespace
+
+int FontCache::pixelSize(float size) {
+    if (!(size >= 1.0f)) return 1;
+    return std::min(kLargestSize, static_cast<int>(std::lround(size)));
+}
+
+TTF_Font* FontCache::font(float size, bool bold) { return openFonts().get(pixelSize(size), bold); }
+
+float FontCache::lineHeight(float size, bool bold) {
+    if (TTF_Font* f = font(size, bold)) {
+        // At tiny sizes the font's line skip is rounded to whole pixels: scale from the asked size.
+        return static_cast<float>(TTF_FontLineSkip(f)) * size / static_cast<float>(pixelSize(size));
+    }
+    return size * 1.17f;
+}
+
+float FontCache::lineWidth(std::string_view line, float size, bool bold) {
+    if (line.empty()) return 0.0f;
+    if (TTF_Font* f = font(size, bold)) {
+        int w = 0, h = 0;
+        const std::string text(line);
+        if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0)
+            return static_cast<float>(w) * size / static_cast<float>(pixelSize(size));
+    }
+    return static_cast<float>(line.size()) * size * (bold ? 0.66f : 0.6f);
+}
+
+Vec2 FontCache::measure(std::string_view text, float size, bool bold) {
+    if (text.empty()) return {};
+    float width = 0.0f;
+    const auto all = lines(text);
+    for (const std::string_view line : all) width = std::max(width, lineWidth(line, size, bold));
+    return {width, lineHeight(size, bold) * static_cast<float>(all.size())};
+}
+
+std::vector<std::string_view> FontCache::lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+// The game's typeface, DejaVu Sans (bold for titles), opened once per pixel size. Measuring needs
+// no display, so headless bounds and layouts match the window's. A missing font file is one
+// warning; measurements then fall back to an estimate and nothing is drawn.
+class FontCache final {
+public:
+    FontCache() = delete;
+
+    static constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    // nullptr when the font cannot be opened. The size is rounded to whole pixels.
+    static _TTF_Font* font(float pixelSize, bool bold);
+    static int pixelSize(float size);
+    // Distance from one line's top to the next one's.
+    static float lineHeight(float pixelSize, bool bold);
+    // Width of the widest line and height of all lines ("\n" starts a line), in pixels.
+    static Vec2 measure(std::string_view text, float pixelSize, bool bold);
+    static float lineWidth(std::string_view line, float pixelSize, bool bold);
+    static std::vector<std::string_view> lines(std::string_view text);
+};
+
+}  // namespace engine

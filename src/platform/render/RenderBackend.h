@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL_render.h>
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "engine/Color.h"
+#include "engine/Math.h"
+#include "render/Image.h"
+
+namespace engine {
+
+using ImagePtr = std::shared_ptr<const Image>;
+
+// Where a frame is drawn. Everything arrives as triangles in output pixels (y down) or as lines of
+// text; the shapes are made into triangles before (see Painter), so every back end draws the same
+// thing. Back ends: sdl/ over an SDL_Renderer (a window's, or a software one over a picture for
+// screenshots) and null/ for headless runs, which draws nothing.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // The size of the drawing target in pixels.
+    virtual Vec2 outputSize() const = 0;
+    virtual void clear(Color color) = 0;
+    // Triangles given by indices into the vertices; with an image, its texture is mapped by the
+    // vertices' texture coordinates (0 to 1) and tinted by their colour.
+    virtual void drawTriangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                               const ImagePtr& image) = 0;
+    // One line of text, its top-left corner at `topLeft`, in the game's font.
+    virtual void drawTextLine(std::string_view line, float pixelSize, bool bold, Vec2 topLeft, Color color) = 0;
+    // Shows what was drawn (a window back end); the others keep it.
+    virtual void present() {}
+    // After a frame: the back end may let go of cached textures it has not used for a while.
+    virtual void endFrame() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineModules.h"
+#include "engine/System.h"
+#include "render/Painter.h"
+#include "render/RenderItem.h"
+#include "render/Surface.h"
+#include "render/ViewChecks.h"
+
+namespace engine {
+
+class Camera;
+class SdlBackend;
+class World;
+
+// Draws the frame: clears with the main camera's background, draws every camera's view of the
+// renderers (by depth; renderers by sortingOrder, then tree order), then the screen-space
+// overlays (the UI), then tells entities that left every view. On a window it draws through the
+// window's renderer and presents. Headless (the null back end) the frame is not drawn, only its
+// bounds and view checks are worked out, the same as on a window; captureFrame() draws it when a
+// picture is wanted.
+class RenderSystem final : public System {
+public:
+    using OverlayId = int;
+    // A screen-space pass drawn after the world, in output pixels.
+    using Overlay = std::function<void(Painter&)>;
+
+    RenderSystem(World& world, const SystemOptions& options);
+    ~RenderSystem() override;
+
+    void render() override;
+
+    // Overlays draw lowest order first, equal orders in the order they were added.
+    OverlayId addOverlay(Overlay overlay, int order = 0);
+    void removeOverlay(OverlayId id);
+
+    // The whole frame as it stands (world and overlays) through any painter: no view checks, no
+    // present. The screenshot and the frame benchmark use it.
+    void drawFrame(Painter& painter);
+    // The frame as a picture: read back from the window, or headless drawn onto a software
+    // renderer over a picture of the run's size (no display needed). nullptr on failure.
+    SurfacePtr captureFrame();
+    // captureFrame() as a PNG file; false (and an error line) on failure.
+    bool saveScreenshot(const std::string& file);
+    // Draws and presents without advancing anything (keeps a paused window's picture).
+    void redraw();
+
+    bool headless() const { return window_ == nullptr; }
+    Vec2 outputSize() const;
+    // Headless only: the size of the frame the cameras see (tests of other aspects).
+    void setHeadlessSize(int width, int height);
+
+private:
+    struct OverlayEntry {
+        OverlayId id;
+        int order;
+        Overlay draw;
+    };
+
+    void collect(std::vector<RenderItem>& items) const;
+    void drawWorld(Painter& painter, const std::vector<RenderItem>& items, const std::vector<Camera*>& cameras);
+    void drawOverlays(Painter& painter);
+    void updateScreen();
+
+    World& world_;
+    SdlBackend* window_ = nullptr;  // the back end below when it draws a window
+    std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<Painter> painter_;
+    ViewChecks viewChecks_;
+    std::vector<OverlayEntry> overlays_;
+    OverlayId nextOverlay_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "render/SliceBorder.h"
+
+namespace engine {
+
+std::string FieldCodec<SliceBorder>::read(const nlohmann::json& j, SliceBorder& out, LoadContext&) {
+    if (j.is_number()) {
+        const float v = j.get<float>();
+        if (v < 0.0f) return "borders are not negative";
+        out = {v, v, v, v};
+        return {};
+    }
+    if (!j.is_array() || j.size() != 4) return "expected a number or [left, top, right, bottom]";
+    float v[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!j[i].is_number()) return "expected a number or [left, top, right, bottom]";
+        v[i] = j[i].get<float>();
+        if (v[i] < 0.0f) return "borders are not negative";
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return {};
+}
+
+}  // namespace engine

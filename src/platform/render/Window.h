@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+// The game's desktop window and its renderer: resizable, high-DPI (drawing uses the renderer's
+// output size in pixels, not the window's size in points), vsync where the driver has it, the
+// software renderer where it has nothing better (SDL's dummy video driver). F11 and Alt+Enter
+// switch fullscreen (the desktop's resolution, no mode change).
+//
+// It also says when the game should pause: while the window has lost focus, is minimised, or
+// the app is in the background (mobile). The app then stops advancing the world, separately
+// from the game's own pause (Time::setTimeScale), which it never touches.
+class Window final {
+public:
+    struct Options {
+        std::string title = "Hook Bridge";
+        int width = 1280;  // in points
+        int height = 720;
+        bool fullscreen = false;
+    };
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Starts SDL's video and opens the window; false (and an error line) when there is no display.
+    bool open(const Options& options);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+    SDL_Window* sdlWindow() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+    // The window's own events: the fullscreen keys, focus, minimising, background.
+    void handleEvent(const SDL_Event& event);
+
+    bool paused() const { return pauseWhenInactive_ && (unfocused_ || minimised_ || background_); }
+    // Runs with a frame or time limit (tests, recordings) must finish: they do not pause.
+    void setPauseWhenInactive(bool pause) { pauseWhenInactive_ = pause; }
+
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool fullscreen);
+
+private:
+    bool startVideo();
+    bool createRenderer();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool videoStarted_ = false;
+    bool fullscreen_ = false;
+    bool pauseWhenInactive_ = true;
+    bool unfocused_ = false;
+    bool minimised_ = false;
+    bool background_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "services/DesktopGamesService.h"
+
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
+#include "services/ServiceCallbacks.h"
+
+namespace engine::services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kMostSteps = std::numeric_limits<int>::max();
+
+std::string freeBrokenName(const std::string& path) {
+    const std::string base = path + ".broken";
+    std::error_code ec;
+    if (!fs::exists(base, ec)) return base;
+    for (int n = 1;; ++n) {
+        std::string numbered = base + "." + std::to_string(n);
+        if (!fs::exists(numbered, ec)) return numbered;
+    }
+}
+
+std::string decodeEvents(const nlohmann::json& j, std::map<std::string, unsigned long long>& out) {
+    if (!j.is_object()) return "events: expected an object";
+    for (const auto& [id, count] : j.items()) {
+        if (!count.is_number_unsigned()) return "events: \"" + id + "\" is not a count";
+        out[id] = count.get<unsigned long long>();
+    }
+    return {};
+}
+
+std::string decodeScores(const nlohmann::json& j, std::map<std::string, long long>& out) {
+    if (!j.is_object()) return "leaderboards: expected an object";
+    for (const auto& [id, score] : j.items()) {
+        if (!score.is_number_integer()) return "leaderboards: \"" + id + "\" is not a score";
+        out[id] = score.get<long long>();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string DesktopGamesService::filePath() const { return dataFolder() + "/" + kFileName; }
+
+void DesktopGamesService::authenticate(SignInInteractivity, SignInDone done) {
+    if (signedIn_) {
+        ServiceCallbacks::post([done = std::move(done)] {
+            if (done) done(SignInStatus::Success);
+        });
+        return;
+    }
+    // Signed in on the next frame, as an online service answers later too.
+    signingIn_.push_back(std::move(done));
+}
+
+void DesktopGamesService::update(double) {
+    if (signingIn_.empty()) return;
+    signedIn_ = true;
+    debug("Games service: signed in on this computer");
+    for (SignInDone& done : signingIn_)
+        ServiceCallbacks::post([done = std::move(done)] {
+            if (done) done(SignInStatus::Success);
+        });
+    signingIn_.clear();
+}
+
+void DesktopGamesService::answer(const Done& done, bool success) {
+    ServiceCallbacks::post([done, success] {
+        if (done) done(success);
+    });
+}
+
+void DesktopGamesService::debug(const std::string& line) const {
+    if (debugLog_) Log::info(line);
+}
+
+bool DesktopGamesService::refuse(const char* what, const std::string& id, const Done& done) const {
+    if (signedIn_ && !id.empty()) return false;
+    Log::warning(std::string("Games service: ") + (id.empty() ? "no identifier" : "not signed in") + "; " + what +
+                 " \"" + id + "\" is dropped");
+    answer(done, false);
+    return true;
+}
+
+void DesktopGamesService::incrementEvent(const std::string& eventId, unsigned steps) {
+    if (refuse("event", eventId, {})) return;
+    unsigned long long& count = record().events[eventId];
+    count += steps;
+    save();
+    debug("Games service: event " + eventId + " + " + std::to_string(steps) + " = " + std::to_string(count));
+}
+
+void DesktopGamesService::incrementAchievement(const std::string& achievementId, int steps, Done done) {
+    if (refuse("achievement", achievementId, done)) return;
+    if (steps <= 0) {
+        Log::warning("Games service: achievement \"" + achievementId + "\" cannot move by " + std::to_string(steps) +
+                     " steps");
+        answer(done, false);
+        return;
+    }
+    Achievement& a = record().achievements[achievementId];
+    a.steps = std::min(kMostSteps, a.steps + steps);
+    save();
+    debug("Games service: achievement " + achievementId + " at " + std::to_string(a.steps) + " steps");
+    answer(done, true);
+}
+
+void DesktopGamesService::unlockAchievement(const std::string& achievementId, Done done) {
+    if (refuse("achievement", achievementId, done)) return;
+    Achievement& a = record().achievements[achievementId];
+    if (!a.unlocked) {
+        a.unlocked = true;
+        save();
+    }
+    debug("Games service: achievement " + achievementId + " unlocked");
+    answer(done, true);
+}
+
+void DesktopGamesService::reportScore(const std::string& leaderboardId, long long score, Done done) {
+    if (refuse("score for", leaderboardId, done)) return;
+    auto& scores = record().scores;
+    const auto it = scores.find(leaderboardId);
+    if (it == scores.end() || score > it->second) {
+        scores[leaderboardId] = score;
+        save();
+    }
+    answer(done, true);
+}
+
+unsigned long long DesktopGamesService::eventCount(const std::string& eventId) const {
+    const auto& events = record().events;
+    const auto it = events.find(eventId);
+    return it == events.end() ? 0 : it->second;
+}
+
+long long DesktopGamesService::achievementSteps(const std::string& achievementId) const {
+    const auto& achievements = record().achievements;
+    const auto it = achievements.find(achievementId);
+    return it == achievements.end() ? 0 : it->second.steps;
+}
+
+bool DesktopGamesService::isUnlocked(const std::string& achievementId) const {
+    const auto& achievements = record().achievements;
+    const auto it = achievements.find(achievementId);
+    return it != achievements.end() && it->second.unlocked;
+}
+
+std::optional<long long> DesktopGamesService::bestScore(const std::string& leaderboardId) const {
+    const auto& scores = record().scores;
+    const auto it = scores.find(leaderboardId);
+    if (it == scores.end()) return std::nullopt;
+    return it->second;
+}
+
+DesktopGamesService::Record& DesktopGamesService::record() const {
+    if (record_) return *record_;
+    record_.emplace();
+    file_ = filePath();
+    std::string text;
+    if (!fs::exists(file_) || !readFile(file_, text)) return *record_;
+    std::string problem;
+    try {
+        problem = decode(nlohmann::json::parse(text), *record_);
+    } catch (const nlohmann::json::parse_error&) {
+        problem = "not valid JSON";
+    }
+    if (!problem.empty()) {
+        record_.emplace();
+        keepBrokenFile(file_, problem);
+    }
+    return *record_;
+}
+
+std::string DesktopGamesService::decode(const nlohmann::json& doc, Record& out) {
+    if (!doc.is_object()) return "expected an object";
+    if (auto it = doc.find("events"); it != doc.end())
+        if (std::string e = decodeEvents(*it, out.events); !e.empty()) return e;
+    if (auto it = doc.find("leaderboards"); it != doc.end())
+        if (std::string e = decodeScores(*it, out.scores); !e.empty()) return e;
+    if (auto it = doc.find("achievements"); it != doc.end()) {
+        if (!it->is_object()) return "achievements: expected an object";
+        for (const auto& [id, a] : it->items()) {
+            const auto steps = a.is_object() ? a.find("steps") : a.end();
+            const auto unlocked = a.is_object() ? a.find("unlocked") : a.end();
+            if (!a.is_object() || steps == a.end() || !steps->is_number_unsigned() || unlocked == a.end() ||
+                !unlocked->is_boolean())
+                return "achievements: \"" + id + "\" is not {\"steps\": n, \"unlocked\": true or false}";
+            out.achievements[id] = {std::min(kMostSteps, steps->get<long long>()), unlocked->get<bool>()};
+        }
+    }
+    return {};
+}
+
+void DesktopGamesService::save() const {
+    nlohmann::json doc = {{"events", nlohmann::json::object()},
+                          {"achievements", nlohmann::json::object()},
+                          {"leaderboards", nlohmann::json::object()}};
+    for (const auto& [id, count] : record_->events) doc["events"][id] = count;
+    for (const auto& [id, a] : record_->achievements)
+        doc["achievements"][id] = {{"steps", a.steps}, {"unlocked", a.unlocked}};
+    for (const auto& [id, score] : record_->scores) doc["leaderboards"][id] = score;
+    writeFileAtomically(file_, doc.dump(2) + "\n");
+}
+
+void DesktopGamesService::keepBrokenFile(const std::string& path, const std::string& problem) {
+    const std::string aside = freeBrokenName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        Log::warning("Games service file " + path + " cannot be read (" + problem + ") and cannot be moved aside (" +
+                     ec.message() + "); starting empty");
+        return;
+    }
+    Log::warning("Games service file " + path + " cannot be read (" + problem + "); kept it as " + aside +
+                 " and starting empty");
+}
+
+}  // namespace engine::services

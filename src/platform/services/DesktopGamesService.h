@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/GamesService.h"
+
+namespace engine::services {
+
+// The games service on the desktop: the player is signed in locally (Success, on the frame
+// after asking), and events, achievements and best scores are kept in "gamesservice.json" in
+// the data folder, rewritten atomically on every change. The file is read on first use; one that
+// cannot be read is moved aside as "gamesservice.json.broken" with a warning, and the service
+// starts empty, as the game's saves do. Reports made before sign-in are dropped (the callbacks
+// say false), as the online service would.
+class DesktopGamesService final : public GamesService {
+public:
+    static constexpr const char* kFileName = "gamesservice.json";
+
+    using GamesService::authenticate;
+
+    void configure(const GamesClientConfig& config) override { config_ = config; }
+    void setDebugLog(bool enabled) override { debugLog_ = enabled; }
+    void activate() override { activated_ = true; }
+    bool isActivated() const override { return activated_; }
+    void authenticate(SignInInteractivity interactivity, SignInDone done) override;
+    bool isAuthenticated() const override { return signedIn_; }
+
+    void incrementEvent(const std::string& eventId, unsigned steps) override;
+    void incrementAchievement(const std::string& achievementId, int steps, Done done) override;
+    void unlockAchievement(const std::string& achievementId, Done done) override;
+    void reportScore(const std::string& leaderboardId, long long score, Done done) override;
+    void update(double unscaledSeconds) override;
+
+    // What has been recorded so far (for tests and a debug screen).
+    unsigned long long eventCount(const std::string& eventId) const;
+    long long achievementSteps(const std::string& achievementId) const;
+    bool isUnlocked(const std::string& achievementId) const;
+    std::optional<long long> bestScore(const std::string& leaderboardId) const;
+    const GamesClientConfig& config() const { return config_; }
+    std::string filePath() const;
+
+private:
+    struct Achievement {
+        long long steps = 0;
+        bool unlocked = false;
+    };
+    struct Record {
+        std::map<std::string, unsigned long long> events;
+        std::map<std::string, Achievement> achievements;
+        std::map<std::string, long long> scores;
+    };
+
+    Record& record() const;  // loads the file on first use
+    void save() const;
+    bool refuse(const char* what, const std::string& id, const Done& done) const;
+    void debug(const std::string& line) const;
+    static void answer(const Done& done, bool success);
+    static std::string decode(const nlohmann::json& doc, Record& out);
+    static void keepBrokenFile(const std::string& path, const std::string& problem);
+
+    GamesClientConfig config_;
+    bool debugLog_ = false;
+    bool activated_ = false;
+    bool signedIn_ = false;
+    std::vector<SignInDone> signingIn_;
+    mutable std::optional<Record> record_;
+    mutable std::string file_;  // where the record was read from
+};
+
+}  // namespace engine::services

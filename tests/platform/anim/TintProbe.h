@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/Reflect.h"
+#include "render/Renderer.h"
+
+// The smallest concrete Renderer: gives a part a tint for colour tracks to drive.
+class TintProbe final : public engine::Renderer {
+    ENGINE_COMPONENT(TintProbe, engine::Renderer)
+public:
+    engine::Bounds worldBounds() const override { return {}; }
+    void draw(engine::RenderContext&) const override {}
+};

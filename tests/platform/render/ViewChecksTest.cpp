@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Time.h"
+#include "platform/render/RenderTestSupport.h"
+#include "render/LineRenderer.h"
+#include "render/SpriteRenderer.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using engine::Vec3;
+
+// Notes the frames in which its entity was told it left the view.
+class LeaveRecorder final : public engine::Component {
+    ENGINE_COMPONENT(LeaveRecorder, engine::Component)
+public:
+    std::vector<std::uint64_t> frames;
+
+protected:
+    void onLeaveView() override { frames.push_back(engine::Time::frameCount()); }
+};
+
+// A level camera (view x within +-10.67, y within +-6) and a unit square that moves.
+class ViewChecksTest : public ::testing::Test {
+protected:
+    ViewChecksTest() {
+        render_test::addCamera(tw.world(), {0, 0, -10});
+        mover = &tw.world().createEntity("Arrow");
+        mover->addComponent<engine::SpriteRenderer>();
+        recorder = &mover->addComponent<LeaveRecorder>();
+    }
+
+    // Moves the square to x and runs a frame there.
+    void frameAt(float x) {
+        mover->setPosition({x, 0, 0});
+        tw.frame();
+    }
+
+    testing_support::TestWorld tw;
+    engine::Entity* mover = nullptr;
+    LeaveRecorder* recorder = nullptr;
+};
+
+TEST_F(ViewChecksTest, AnEntityIsToldOnceEachTimeItLeavesAfterBeingInView) {
+    for (float x = 0.0f; x <= 10.0f; x += 0.5f) frameAt(x);
+    EXPECT_TRUE(recorder->frames.empty()) << "told while still in view";
+    frameAt(11.1f);  // the square's edge (11.1 - 0.5) is still inside 10.67
+    EXPECT_TRUE(recorder->frames.empty());
+    frameAt(11.2f);
+    ASSERT_EQ(recorder->frames.size(), 1u);
+    EXPECT_EQ(recorder->frames[0], engine::Time::frameCount());
+    for (float x = 12.0f; x <= 20.0f; x += 1.0f) frameAt(x);
+    EXPECT_EQ(recorder->frames.size(), 1u) << "told again while staying out of view";
+
+    frameAt(5.0f);  // back in
+    EXPECT_EQ(recorder->frames.size(), 1u);
+    frameAt(0.0f);
+    frameAt(-30.0f);  // out on the other side
+    EXPECT_EQ(recorder->frames.size(), 2u);
+}
+
+TEST_F(ViewChecksTest, AnEntityThatStartsOutOfViewWasNeverInIt) {
+    for (float x = 30.0f; x <= 40.0f; x += 1.0f) frameAt(x);
+    EXPECT_TRUE(recorder->frames.empty());
+    frameAt(0.0f);
+    frameAt(30.0f);
+    EXPECT_EQ(recorder->frames.size(), 1u);
+}
+
+TEST_F(ViewChecksTest, VerticalMovesCountToo) {
+    mover->setPosition({0, 0, 0});
+    tw.frame();
+    mover->setPosition({0, -7, 0});  // falling off the bottom of the screen
+    tw.frame();
+    EXPECT_EQ(recorder->frames.size(), 1u);
+}
+
+TEST_F(ViewChecksTest, EveryRendererOfTheEntityMustHaveLeft) {
+    // A second renderer, a world-space line that stays on screen whatever the entity does.
+    auto& line = mover->addComponent<engine::LineRenderer>();
+    line.positions = {{-1, 0}, {1, 0}};
+    frameAt(0.0f);
+    frameAt(30.0f);
+    EXPECT_TRUE(recorder->frames.empty()) << "its line is still in view";
+    line.positions = {{40, 0}, {41, 0}};
+    tw.frame();
+    EXPECT_EQ(recorder->frames.size(), 1u);
+}
+
+TEST_F(ViewChecksTest, InsideAnyCameraIsInView) {
+    render_test::addCamera(tw.world(), {40, 0, -10}, 6.0f, engine::Color::black(), false);
+    frameAt(0.0f);
+    frameAt(40.0f);  // out of the main camera's view, in the second one's
+    EXPECT_TRUE(recorder->frames.empty());
+    frameAt(80.0f);
+    EXPECT_EQ(recorder->frames.size(), 1u);
+}
+
+TEST_F(ViewChecksTest, OnlyActiveEnabledComponentsOfThatEntityAreTold) {
+    auto& sleeping = mover->addComponent<LeaveRecorder>();
+    sleeping.setEnabled(false);
+    engine::Entity& child = tw.world().createEntity("Feather", mover);
+    auto& childRecorder = child.addComponent<LeaveRecorder>();
+    frameAt(0.0f);
+    frameAt(30.0f);
+    EXPECT_EQ(recorder->frames.size(), 1u);
+    EXPECT_TRUE(sleeping.frames.empty());
+    EXPECT_TRUE(childRecorder.frames.empty()) << "a child without renderers is not its parent";
+}
+
+TEST_F(ViewChecksTest, AHiddenRendererIsForgottenNotToldAndAMovedCameraCounts) {
+    auto* sprite = mover->getComponent<engine::SpriteRenderer>();
+    frameAt(0.0f);
+    sprite->setEnabled(false);
+    frameAt(30.0f);
+    sprite->setEnabled(true);
+    tw.frame();
+    EXPECT_TRUE(recorder->frames.empty()) << "it stopped drawing before it left; it was not seen leaving";
+
+    frameAt(0.0f);
+    engine::Camera::main()->entity().setPosition({50, 0, -10});  // the camera moves away instead
+    tw.frame();
+    EXPECT_EQ(recorder->frames.size(), 1u);
+}
+
+TEST_F(ViewChecksTest, AHookMayDestroyItsEntity) {
+    struct Destroyer final : engine::Component {
+        ENGINE_COMPONENT(Destroyer, engine::Component)
+    protected:
+        void onLeaveView() override { entity().destroy(); }
+    };
+    mover->addComponent<Destroyer>();
+    frameAt(0.0f);
+    engine::Ref<engine::Entity> ref(mover);
+    frameAt(30.0f);
+    EXPECT_FALSE(ref) << "destroyed at the end of the frame it left the view";
+    EXPECT_NO_FATAL_FAILURE(tw.frames(3));
+}
+
+}  // namespace
