@@ -56,6 +56,7 @@ void registerComponents() {
     registerComponent<GameManager>();
     registerComponent<UiManager>();
     registerComponent<AudioManager>();
+    registerComponent<Music>();
     registerComponent<LevelManager>();
     registerComponent<Character>();
     registerComponent<Timer>();

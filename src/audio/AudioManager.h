@@ -1,17 +1,73 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
+#include "audio/AudioClip.h"
+#include "audio/AudioMixer.h"
+#include "audio/AudioSource.h"
 #include "core/Singleton.h"
+#include "engine/Event.h"
+#include "engine/Reflect.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
 
-// The game's single persistent sound component: music by name with fades, the interface sounds,
-// the music and sound switches.
-//
-// Declared with its final signatures; the behaviour arrives with the audio work. Until then the
-// calls do nothing.
+// The game's single persistent sound component: one music track at a time on the source of its
+// child "MainMusic", switched by name with a short fade out and in; the interface sounds of its
+// children "UIButton", "UIPopup" and "UICoin"; and the music and sound switches, which set the
+// mixer's "MusicVolume" and "SfxVolume" and are recorded in the profile.
 class AudioManager final : public Singleton<AudioManager> {
     ENGINE_COMPONENT(AudioManager, Singleton<AudioManager>)
 public:
-    void TransitionMusicTo(const std::string& name, bool loop);
+    engine::AudioMixerPtr mainAudioMixer;
+    float normalMusicVolume = 0.0f;  // dB
+    float normalSoundVolume = 0.0f;  // dB
+    float muteVolume = engine::AudioMixer::kSilentDb;
+    engine::AudioClipPtr mainmenuMusic, travelMusic, battleMusic, victoryMusic, gameoverMusic;
+    engine::Ref<engine::AudioSource> AudioSource;
+    bool inited = false;
+    std::map<std::string, engine::AudioClipPtr> musicName;
+    std::map<std::string, engine::Ref<engine::AudioSource>> ui_sound;
+
+    static void reflect(engine::Reflect<AudioManager>& r);
+
+    void FirsttimeInit();
+    void SetMusic(bool isEnable);
+    void SetSound(bool isEnable);
     void playUiSound(const std::string& name);
+    void TransitionMusicTo(const std::string& name, bool loop);
+
+    engine::Routine TransitionMusic(std::string name, bool loop);
+    engine::Routine AudioFadeOut(engine::Ref<engine::AudioSource> source, float FadeTime);
+    engine::Routine AudioFadeIn(engine::Ref<engine::AudioSource> source, float FadeTime, bool loop);
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    static constexpr float kFadeTime = 0.25f;
+
+    engine::AudioMixer* mixer() const;
+    // The level a source plays at when no fade is under way: the music source's level as found at
+    // set-up, any other source's current level.
+    float restVolume(const engine::AudioSource& source) const;
+    bool isLatest(std::uint64_t transition) const { return transition == latestTransition_; }
+
+    engine::Subscription dataReady_;
+    float musicRestVolume_ = 1.0f;
+    std::uint64_t latestTransition_ = 0;
+    std::uint64_t fadingTransition_ = 0;  // the transition a running fade belongs to
+};
+
+// Keeps one instance of its entity alive across scene loads: a copy brought in by a later scene
+// destroys its own entity.
+class Music final : public engine::Component {
+    ENGINE_COMPONENT(Music, engine::Component)
+public:
+    static inline engine::Ref<Music> instance;
+
+protected:
+    void onCreate() override;
 };
