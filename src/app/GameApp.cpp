@@ -22,6 +22,11 @@ std::string parseWindowSize(const std::string& text, int& width, int& height) {
     return {};
 }
 
+bool isLevelRequest(const std::string& scene) {
+    const bool isFile = scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
+    return isFile || scene.rfind("Level", 0) == 0;
+}
+
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options) {
@@ -45,7 +50,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     framesOpt->excludes(secondsOpt);
     auto* fixedOpt = cli.add_option("--fixed-dt", fixedDt, "Fixed frame time in seconds (default headless: 1/60)")
                          ->check(CLI::Range(0.001, 1.0));
-    cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame");
+    cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame (without --frames or --seconds: after 3 s)");
     cli.add_option("--input", app.input, "Play this input script (JSON: pointer, click and key events over time)");
     auto* windowOpt = cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", app.fullscreen, "Start in fullscreen");
@@ -87,7 +92,9 @@ int runGame(int argc, char** argv) {
                 app.quit(2);
                 return;
             }
-            GameManager::Instance().LoadScene(options.scene);
+            // Levels (by name or as a level file) go through the game manager like a played level;
+            // the other scenes of the build (the engine sandbox) are shown as they are.
+            if (isLevelRequest(options.scene)) GameManager::Instance().LoadScene(options.scene);
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }

@@ -1,7 +1,11 @@
 #include "app/GameTypes.h"
 
 #include "audio/AudioManager.h"
+#include "characters/Bullets.h"
 #include "characters/Character.h"
+#include "characters/CharacterAudioSource.h"
+#include "characters/FlashFx.h"
+#include "characters/HpBar.h"
 #include "core/ArmyType.h"
 #include "core/EnhanceUpgradeType.h"
 #include "core/EventInvoker.h"
@@ -10,8 +14,18 @@
 #include "core/Timer.h"
 #include "engine/EngineModules.h"
 #include "engine/Reflect.h"
+#include "level/BattleArea.h"
+#include "level/BattleEnemyHolder.h"
+#include "level/CheckpointManager.h"
+#include "level/CoinBag.h"
 #include "level/LevelManager.h"
+#include "level/PhaseManager.h"
 #include "level/RewardChest.h"
+#include "level/StartBattlePhasePopup.h"
+#include "level/ViewportHandler.h"
+#include "puzzle/CameraSceneCollider.h"
+#include "puzzle/RopeBridge.h"
+#include "services/GPGS.h"
 #include "ui/EndgameMenu.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
@@ -27,6 +41,9 @@ void registerEnums() {
                           {"GoblinEnemy", ArmyType::GoblinEnemy}});
     defineEnum<GameManager::Faction>(
         {{"PlayerArmy", GameManager::Faction::PlayerArmy}, {"EnemyArmy", GameManager::Faction::EnemyArmy}});
+    defineEnum<Character::State>({{"idle", Character::State::idle}, {"moveToPoint", Character::State::moveToPoint},
+                                  {"followingPath", Character::State::followingPath}, {"chasing", Character::State::chasing},
+                                  {"dead", Character::State::dead}, {"celebrate", Character::State::celebrate}});
     defineEnum<GameManager::Direction>(
         {{"Left", GameManager::Direction::Left}, {"Right", GameManager::Direction::Right}});
     defineEnum<Global::phaseType>({{"PUZZLE", Global::phaseType::PUZZLE}, {"BATTLE", Global::phaseType::BATTLE}});
@@ -46,6 +63,8 @@ void registerEnums() {
                               {"armyshop_3", Tutorial::id::armyshop_3},
                               {"ingame_1", Tutorial::id::ingame_1},
                               {"ingame_2", Tutorial::id::ingame_2}});
+    defineEnum<ViewportHandler::Constraint>(
+        {{"Landscape", ViewportHandler::Constraint::Landscape}, {"Portrait", ViewportHandler::Constraint::Portrait}});
     defineEnum<RewardChest::ChestSize>({{"SMALL", RewardChest::ChestSize::SMALL},
                                         {"MEDIUM", RewardChest::ChestSize::MEDIUM},
                                         {"BIG", RewardChest::ChestSize::BIG}});
@@ -59,12 +78,26 @@ void registerComponents() {
     registerComponent<Music>();
     registerComponent<LevelManager>();
     registerComponent<Character>();
+    registerComponent<HpBar>();
+    registerComponent<Bullets>();
+    registerComponent<CharacterAudioSource>();
+    registerComponent<FlashFx>();
+    registerComponent<CoinBag>();
     registerComponent<Timer>();
     registerComponent<EventInvoker>();
     registerComponent<UIMenu>();
     registerComponent<EndgameMenu>();
     registerComponent<Tutorial>();
     registerComponent<RewardChest>();
+    registerComponent<PhaseManager>();
+    registerComponent<CheckpointManager>();
+    registerComponent<BattleArea>();
+    registerComponent<BattleEnemyHolder>();
+    registerComponent<StartBattlePhasePopup>();
+    registerComponent<ViewportHandler>();
+    registerComponent<RopeBridge>();
+    registerComponent<CameraSceneCollider>();
+    registerComponent<GPGS>();
 }
 
 }  // namespace

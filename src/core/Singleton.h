@@ -23,7 +23,7 @@ public:
         static engine::TypeInfo info{"Singleton", &engine::Component::staticType()};
         return info;
     }
-    const engine::TypeInfo& type() const override { return staticType(); }
+    const engine::TypeInfo& typeInfo() const override { return staticType(); }
 
     // Finds or creates the single instance. Never null.
     static T& Instance() {

@@ -1,4 +1,177 @@
 #include "level/LevelManager.h"
 
-// Filled in by the level-flow work; see the header.
-void LevelManager::InitFirstTime() {}
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "characters/Character.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "data/ArmyDataGateway.h"
+#include "data/DataGateway.h"
+#include "engine/World.h"
+#include "level/BattleArea.h"
+#include "level/PhaseManager.h"
+#include "level/RewardChest.h"
+#include "level/ViewportHandler.h"
+#include "puzzle/CameraSceneCollider.h"
+#include "render/Camera.h"
+#include "services/GPGS.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+// Level designers name phases "Phase1", "Phase2", ...: the order follows the names the way the
+// authoring tools list them. Letters compare without regard to case first, punctuation and spaces
+// come before digits and digits before letters; only when two names are equal that way does case
+// decide, lower case first. Names made of one case and digits thus compare character by character
+// ("Phase10" before "Phase2").
+int primaryRank(unsigned char c) {
+    if (std::isalpha(c)) return 2000 + std::tolower(c);
+    if (std::isdigit(c)) return 1000 + c;
+    return c;
+}
+
+bool phaseNameLess(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ra = primaryRank(static_cast<unsigned char>(a[i]));
+        const int rb = primaryRank(static_cast<unsigned char>(b[i]));
+        if (ra != rb) return ra < rb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool la = std::islower(static_cast<unsigned char>(a[i])) != 0;
+        const bool lb = std::islower(static_cast<unsigned char>(b[i])) != 0;
+        if (la != lb) return la;
+    }
+    return false;
+}
+
+template <class T>
+T& getOrAdd(engine::Entity& e) {
+    if (T* existing = e.getComponent<T>()) return *existing;
+    return e.addComponent<T>();
+}
+
+}  // namespace
+
+void LevelManager::InitFirstTime() {
+    if (engine::Camera* cam = engine::Camera::main()) {
+        // A second set-up call must not stack a second viewport or a second ring of walls on the
+        // camera, so existing components are reused.
+        ViewportHandler& viewport = getOrAdd<ViewportHandler>(cam->entity());
+        viewport.UnitsSize = 12.0f;
+        viewport.Setup();
+        // Reads the view size when it is created, so the viewport comes first.
+        getOrAdd<CameraSceneCollider>(cam->entity());
+    }
+    if (inited) return;
+
+    GameManager& gm = GameManager::Instance();
+    gm.currentLevelManager = this;
+    SpawnArmyFromData();
+
+    phaseList.clear();
+    std::vector<PhaseManager*> phases = engine::World::current().findObjectsOfType<PhaseManager>();
+    std::stable_sort(phases.begin(), phases.end(), [](const PhaseManager* a, const PhaseManager* b) {
+        return phaseNameLess(a->entity().name(), b->entity().name());
+    });
+    for (PhaseManager* p : phases) phaseList.emplace_back(p);
+
+    soldierHolder = &engine::World::current().createEntity("SoldierHolder");
+    // The level index is taken before the first phase starts: a scene without phases is won right
+    // here, and the win advances the saved level, so reading it afterwards would report (and pay
+    // the chests of) the next level instead of this one.
+    currentLevelIndex = gm.currentSceneIndex;
+    MoveToNextPhase();
+    inited = true;
+    GenerateChestGold();
+}
+
+void LevelManager::SpawnArmyFromData() {
+    if (!DataGateway::army) return;
+    const std::map<ArmyType, int>& trained = DataGateway::army->getTrainedArmyData();
+    if (trained.empty()) return;
+    for (const auto& [kind, count] : trained)
+        SpawnAndAddSoldier(kind, DataGateway::army->getCurrentUpgradeLevel(kind), count);
+}
+
+engine::Entity* LevelManager::spawnSoldier(ArmyType type, int soldierLevel) {
+    const engine::TemplatePtr prefab = GameManager::Instance().getArmyPrefab(type, soldierLevel);
+    engine::Entity* soldier = engine::World::current().instantiate(prefab, soldierHolder.get());
+    if (!soldier) return nullptr;
+    if (Character* character = soldier->getComponent<Character>()) character->InitData(type, soldierLevel);
+    armyList.emplace_back(soldier);
+    return soldier;
+}
+
+void LevelManager::SpawnAndAddSoldier(ArmyType type, int soldierLevel, int soldierAmount) {
+    for (int i = 0; i < soldierAmount; ++i) spawnSoldier(type, soldierLevel);
+}
+
+void LevelManager::MoveToNextPhase() {
+    // Phases destroyed with their entity since set-up are passed over.
+    while (!phaseList.empty() && !phaseList.front()) phaseList.erase(phaseList.begin());
+    if (phaseList.empty()) {
+        OnVictory();
+        return;
+    }
+    currentPhaseManager = phaseList.front();
+    phaseList.erase(phaseList.begin());
+    currentPhaseManager->StartPhase();
+}
+
+void LevelManager::GenerateChestGold() {
+    const std::vector<RewardChest*> chests = engine::World::current().findObjectsOfType<RewardChest>();
+    if (chests.empty()) return;
+    float sum = 0.0f;
+    for (const RewardChest* chest : chests) sum += Global::ChestSizeContain.at(chest->size);
+    const float total = static_cast<float>(Global::GetRewardGoldAtLevel(currentLevelIndex, true));
+    const float share = total / sum;
+    for (RewardChest* chest : chests) {
+        const float gold = share * Global::ChestSizeContain.at(chest->size);
+        chest->goldAmount = static_cast<int>(std::nearbyint(gold));
+        ++chestLoaded;
+    }
+}
+
+void LevelManager::OnCharacterDead(Character& soldier) {
+    const engine::Entity* deadEntity = &soldier.entity();
+    const bool wasSoldier = std::erase_if(armyList, [&](const engine::Ref<engine::Entity>& e) {
+                                return e.get() == deadEntity;
+                            }) > 0;
+    std::erase_if(armyList, [](const engine::Ref<engine::Entity>& e) { return e.empty(); });
+    // Defeat is announced when a death takes the last soldier, once per wipe-out: the enemies that
+    // die afterwards do not bring the defeat screen back. A soldier added since (the revive reward)
+    // makes its own death a new defeat.
+    if (wasSoldier && armyList.empty()) OnLose();
+}
+
+void LevelManager::OnVictory() {
+    for (const engine::Ref<engine::Entity>& soldier : armyList) {
+        if (!soldier) continue;
+        if (Character* character = soldier->getComponent<Character>()) character->StartCelebrate();
+    }
+    AudioManager::Instance().TransitionMusicTo("victory", false);
+    GameManager::Instance().NextLevel();
+    UiManager::Instance().ShowEndgameMenu(true);
+    victory = true;
+    GPGS::Instance().ALevelFinished(currentLevelIndex, true);
+}
+
+void LevelManager::OnLose() {
+    UiManager::Instance().ShowEndgameMenu(false);
+    AudioManager::Instance().TransitionMusicTo("gameover", false);
+}
+
+void LevelManager::SpawnSoldierToBattle(ArmyType type, int soldierLevel) {
+    AudioManager::Instance().TransitionMusicTo("battle", true);
+    engine::Entity* soldier = spawnSoldier(type, soldierLevel);
+    if (!soldier || !currentPhaseManager || !currentPhaseManager->battle) return;
+    BattleArea& battle = *currentPhaseManager->battle;
+    battle.AddSoldier(*soldier, 0, true);
+    battle.StartFight();
+}

@@ -25,6 +25,7 @@ std::atomic<bool> g_interrupted{false};
 void onSignal(int) { g_interrupted = true; }
 constexpr double kDefaultFixedDt = 1.0 / 60.0;
 constexpr float kLongestFrame = 0.1f;  // a stall (debugger, dragged window) is not simulated whole
+constexpr double kScreenshotSeconds = 3.0;
 constexpr int kPausedWaitMs = 100;     // a paused window wakes this often to keep its picture
 }  // namespace
 
@@ -59,7 +60,16 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
             return 2;
         }
     }
-    if (!options_.headless && !openWindow()) return 1;
+    // A screenshot run is a bounded run: without a limit it shows a few seconds, then takes the picture.
+    if (!options_.screenshot.empty() && !options_.frames && !options_.seconds) options_.seconds = kScreenshotSeconds;
+    if (!options_.headless && !openWindow()) {
+        // A machine without a display (a server, CI) still gets its picture: the frame is drawn
+        // without a window, as headless runs do.
+        const bool bounded = options_.frames || options_.seconds;
+        if (!bounded) return 1;
+        Log::warning("No window could be opened: running without one");
+        options_.headless = true;
+    }
 
     World world;
     SystemOptions systems;

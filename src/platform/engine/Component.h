@@ -37,7 +37,7 @@ public:
         static TypeInfo info{"Component", nullptr};
         return info;
     }
-    virtual const TypeInfo& type() const { return staticType(); }
+    virtual const TypeInfo& typeInfo() const { return staticType(); }
 
     ~Component() override;
 

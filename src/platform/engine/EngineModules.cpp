@@ -21,6 +21,7 @@ void installEngineSystems(World& world, const SystemOptions& options) {
     installAudio(world, options);
     installServices(world, options);
     installRender(world, options);
+    installUi(world, options);
 }
 
 }  // namespace engine

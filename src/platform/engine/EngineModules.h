@@ -23,7 +23,8 @@ struct SystemOptions {
 // loading. Idempotent.
 void registerEngineTypes();
 // Adds the subsystems to a new world, in the order their hooks must run: input, physics,
-// animation, tweens, audio, services (their callbacks), rendering (with the UI and the view checks).
+// animation, tweens, audio, services (their callbacks), rendering (with the view checks), then the
+// UI (its pointer routing comes right after the input's, and it draws through the rendering).
 void installEngineSystems(World& world, const SystemOptions& options);
 
 // Each module's part of the two above.
@@ -39,5 +40,6 @@ void installTweens(World& world, const SystemOptions& options);
 void installAudio(World& world, const SystemOptions& options);
 void installServices(World& world, const SystemOptions& options);
 void installRender(World& world, const SystemOptions& options);
+void installUi(World& world, const SystemOptions& options);
 
 }  // namespace engine

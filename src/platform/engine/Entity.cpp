@@ -173,7 +173,7 @@ bool Entity::live() const { return scene() != nullptr && isAlive(); }
 
 Component* Entity::getComponent(const TypeInfo& type) const {
     for (const auto& c : components_)
-        if (c->type().isA(type)) return c.get();
+        if (c->typeInfo().isA(type)) return c.get();
     return nullptr;
 }
 
@@ -199,7 +199,7 @@ void Entity::sendMessage(std::string_view message) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (const auto* handler = c.type().findMessage(message)) {
+        if (const auto* handler = c.typeInfo().findMessage(message)) {
             answered = true;
             (*handler)(c);
         }

@@ -85,7 +85,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (c->type().isA(T::staticType())) return static_cast<T*>(c.get());
+            if (c->typeInfo().isA(T::staticType())) return static_cast<T*>(c.get());
         return nullptr;
     }
     Component* getComponent(const TypeInfo& type) const;
@@ -93,7 +93,7 @@ public:
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (c->type().isA(T::staticType())) out.push_back(static_cast<T*>(c.get()));
+            if (c->typeInfo().isA(T::staticType())) out.push_back(static_cast<T*>(c.get()));
         return out;
     }
     // This entity first, then its descendants depth first. Skips inactive entities unless asked.
@@ -138,7 +138,7 @@ private:
     void collectInChildren(const TypeInfo& type, bool includeInactive, F&& out) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
-            if (c->type().isA(type)) out(c.get());
+            if (c->typeInfo().isA(type)) out(c.get());
         for (const auto& child : children_) child->collectInChildren(type, includeInactive, out);
     }
     void touchTransform() { ++transformVersion_; }

@@ -242,7 +242,7 @@ void SceneLoader::applyComponents(Entity& e, const nlohmann::json& list, LoadCon
         if (merge) {
             std::size_t skip = seen[type]++;
             for (const auto& c : e.components_)
-                if (&c->type() == type && skip-- == 0) {
+                if (&c->typeInfo() == type && skip-- == 0) {
                     target = c.get();
                     break;
                 }
@@ -263,7 +263,7 @@ void SceneLoader::applyComponents(Entity& e, const nlohmann::json& list, LoadCon
 }
 
 void SceneLoader::applyFields(Component& c, const nlohmann::json& j, LoadContext& ctx) {
-    const TypeInfo& type = c.type();
+    const TypeInfo& type = c.typeInfo();
     for (const auto& [key, value] : j.items()) {
         if (key == "type") continue;
         ctx.setField(type.name, key);

@@ -70,6 +70,6 @@ public:                                                                       \
         static ::engine::TypeInfo info{#Class, &Base::staticType()};          \
         return info;                                                          \
     }                                                                         \
-    const ::engine::TypeInfo& type() const override { return staticType(); } \
+    const ::engine::TypeInfo& typeInfo() const override { return staticType(); } \
                                                                               \
 private:

@@ -1,0 +1,37 @@
+#include "level/StartBattlePhasePopup.h"
+
+#include "core/GameManager.h"
+#include "level/BattleArea.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
+
+void StartBattlePhasePopup::reflect(engine::Reflect<StartBattlePhasePopup>& r) {
+    r.field("startButton", &StartBattlePhasePopup::startButton);
+}
+
+void StartBattlePhasePopup::onEnable() {
+    Show();
+    if (startButton && !subscribedButton_) {
+        subscribedButton_ = startButton;
+        startClick_ = startButton->onClick.subscribe([this] { OnStartButtonPressed(); });
+    }
+}
+
+void StartBattlePhasePopup::onDisable() {
+    if (subscribedButton_) subscribedButton_->onClick.unsubscribe(startClick_);
+    subscribedButton_.reset();
+}
+
+void StartBattlePhasePopup::Show() {
+    // Read only when the game manager exists: the popup must not create one while its scene loads.
+    levelManager = GameManager::hasInstance() ? GameManager::Instance().currentLevelManager : nullptr;
+}
+
+void StartBattlePhasePopup::StartFight() {}
+
+void StartBattlePhasePopup::OnStartButtonPressed() {
+    if (!levelManager) Show();
+    if (levelManager && levelManager->currentPhaseManager && levelManager->currentPhaseManager->battle)
+        levelManager->currentPhaseManager->battle->StartFight();
+    entity().setActive(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Entity.h"
+#include "engine/Event.h"
+#include "engine/Reflect.h"
+#include "engine/Ref.h"
+#include "ui/UIButton.h"
+
+class LevelManager;
+
+// The popup a battle phase shows when it starts: the player taps its start button to begin the
+// fight. Nothing else starts a battle, so the button is the battle's start control.
+class StartBattlePhasePopup final : public engine::Component {
+    ENGINE_COMPONENT(StartBattlePhasePopup, engine::Component)
+public:
+    engine::Ref<LevelManager> levelManager;
+    // The start control; wired in the popup's template.
+    engine::Ref<engine::UIButton> startButton;
+
+    static void reflect(engine::Reflect<StartBattlePhasePopup>& r);
+
+    void Show();
+    void StartFight();
+    // The start button's action: the current phase's battle area starts the fight and the popup
+    // hides.
+    void OnStartButtonPressed();
+
+protected:
+    // The phase shows the popup by activating its entity.
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    engine::Subscription startClick_;
+    engine::Ref<engine::UIButton> subscribedButton_;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+// What the physics world knows of one live collider: its Box2D fixtures and what they were
+// built from, so a change of scale, pose, layer or body is seen once per step and rebuilt.
+struct ColliderEntry {
+    Ref<Collider2D> collider;
+    std::vector<b2Fixture*> fixtures;
+    b2Body* body = nullptr;     // the body the fixtures are on; nullptr: to be built
+    b2Body* ownBody = nullptr;  // the static body of a collider without a rigidbody
+    Ref<Rigidbody2D> attached;  // empty for a static collider
+    Vec2 builtScale{};
+    std::uint64_t builtRelativeVersion = 0;  // transform changes between the collider and its body
+    std::uint32_t builtShapeVersion = 0;
+    std::uint32_t builtMask = 0;
+    std::uint64_t ownBodyVersion = 0;  // entity transform version the own body was placed at
+    int layer = 0;
+    std::string lastProblem;  // logged once, not on every rebuild
+    bool live = false;
+};
+
+// Live colliders by slot. A fixture carries its slot (plus one) in its user data, so that Box2D
+// results lead back to a component without keeping pointers to components.
+class ColliderRegistry final {
+public:
+    int add(Collider2D& collider);
+    void remove(int slot);
+
+    ColliderEntry& at(int slot) { return entries_[static_cast<std::size_t>(slot)]; }
+    const ColliderEntry& at(int slot) const { return entries_[static_cast<std::size_t>(slot)]; }
+    int slotCount() const { return static_cast<int>(entries_.size()); }
+
+    static int slotOf(const b2Fixture& fixture) {
+        // Box2D 2.4 has no const accessor for the user data.
+        return static_cast<int>(const_cast<b2Fixture&>(fixture).GetUserData().pointer) - 1;
+    }
+    static std::uintptr_t userDataFor(int slot) { return static_cast<std::uintptr_t>(slot) + 1; }
+    // The collider a fixture belongs to; nullptr for fixtures of nobody's.
+    Collider2D* colliderOf(const b2Fixture& fixture) const;
+    int layerOf(const b2Fixture& fixture) const;
+
+private:
+    std::vector<ColliderEntry> entries_;
+    std::vector<int> free_;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "LayerFilter.h"
+
+#include "ColliderRegistry.h"
+#include "engine/Layers.h"
+
+namespace engine {
+
+bool LayerFilter::allows(const b2Fixture& a, const b2Fixture& b) const {
+    return layers_.collides(registry_.layerOf(a), registry_.layerOf(b));
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Collider2D.h"
+#include "Rigidbody2D.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+// Where a ray met a collider.
+struct RaycastHit2D {
+    Vec2 point{};           // world point on the collider's surface
+    Vec2 normal{};          // the surface's outward unit normal there
+    float distance = 0.0f;  // from the ray's origin, in metres
+    float fraction = 0.0f;  // distance / maxDistance
+    Ref<Collider2D> collider;
+    Ref<Rigidbody2D> rigidbody;  // empty for a static collider
+};
+
+}  // namespace engine

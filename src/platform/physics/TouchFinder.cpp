@@ -1,0 +1,146 @@
+#include "TouchFinder.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "ColliderRegistry.h"
+#include "LayerFilter.h"
+
+namespace engine {
+
+namespace {
+class CollectFixtures final : public b2QueryCallback {
+public:
+    explicit CollectFixtures(std::vector<b2Fixture*>& out) : out_(out) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        out_.push_back(fixture);
+        return true;
+    }
+
+private:
+    std::vector<b2Fixture*>& out_;
+};
+
+// Box2D's narrow phase for the shapes colliders make (circles and polygons). Returns the number of
+// contact points (0: not touching).
+int manifoldOf(const b2Fixture& a, const b2Fixture& b, b2WorldManifold& out) {
+    const b2Shape* sa = a.GetShape();
+    const b2Shape* sb = b.GetShape();
+    const b2Transform& xa = a.GetBody()->GetTransform();
+    const b2Transform& xb = b.GetBody()->GetTransform();
+    auto circle = [](const b2Shape* s) { return static_cast<const b2CircleShape*>(s); };
+    auto polygon = [](const b2Shape* s) { return static_cast<const b2PolygonShape*>(s); };
+    const bool circleA = sa->GetType() == b2Shape::e_circle, circleB = sb->GetType() == b2Shape::e_circle;
+    b2Manifold m;
+    if (circleA && !circleB) {
+        // Box2D only collides a polygon against a circle: swap, then turn the normal back.
+        b2CollidePolygonAndCircle(&m, polygon(sb), xb, circle(sa), xa);
+        if (m.pointCount > 0) {
+            out.Initialize(&m, xb, sb->m_radius, xa, sa->m_radius);
+            out.normal = -out.normal;
+        }
+        return m.pointCount;
+    }
+    if (circleA)
+        b2CollideCircles(&m, circle(sa), xa, circle(sb), xb);
+    else if (circleB)
+        b2CollidePolygonAndCircle(&m, polygon(sa), xa, circle(sb), xb);
+    else
+        b2CollidePolygons(&m, polygon(sa), xa, polygon(sb), xb);
+    if (m.pointCount > 0) out.Initialize(&m, xa, sa->m_radius, xb, sb->m_radius);
+    return m.pointCount;
+}
+
+Vec2 meanPoint(const b2WorldManifold& wm, int count) {
+    b2Vec2 sum(0.0f, 0.0f);
+    for (int i = 0; i < count; ++i) sum += wm.points[i];
+    return {sum.x / static_cast<float>(count), sum.y / static_cast<float>(count)};
+}
+}  // namespace
+
+std::uint64_t Touch::keyOf(int slotA, int slotB, bool trigger) {
+    const auto lo = static_cast<std::uint64_t>(std::min(slotA, slotB));
+    const auto hi = static_cast<std::uint64_t>(std::max(slotA, slotB));
+    return (lo << 32) | (hi << 1) | (trigger ? 1u : 0u);
+}
+
+void TouchFinder::find(b2World& world, std::vector<Touch>& out) {
+    out.clear();
+    fromContacts(world, out);
+    fromNonDynamicOverlaps(world, out);
+    std::stable_sort(out.begin(), out.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    out.erase(std::unique(out.begin(), out.end(), [](const Touch& a, const Touch& b) { return a.key == b.key; }),
+              out.end());
+}
+
+void TouchFinder::fromContacts(b2World& world, std::vector<Touch>& out) const {
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+        const b2Fixture& a = *c->GetFixtureA();
+        const b2Fixture& b = *c->GetFixtureB();
+        const int sa = ColliderRegistry::slotOf(a), sb = ColliderRegistry::slotOf(b);
+        if (sa < 0 || sb < 0 || sa == sb || !filter_.allows(a, b)) continue;
+        Touch t;
+        if (a.IsSensor() || b.IsSensor()) {
+            // Box2D judged this overlap before the step moved the bodies: judge it again now.
+            if (!b2TestOverlap(a.GetShape(), c->GetChildIndexA(), b.GetShape(), c->GetChildIndexB(),
+                               a.GetBody()->GetTransform(), b.GetBody()->GetTransform()))
+                continue;
+            t.key = Touch::keyOf(sa, sb, true);
+        } else {
+            if (!c->IsTouching() || !c->IsEnabled()) continue;
+            b2WorldManifold wm;
+            c->GetWorldManifold(&wm);
+            const int count = c->GetManifold()->pointCount;
+            if (count == 0) continue;
+            t.key = Touch::keyOf(sa, sb, false);
+            t.point = meanPoint(wm, count);
+            t.normal = sa < sb ? Vec2{wm.normal.x, wm.normal.y} : Vec2{-wm.normal.x, -wm.normal.y};
+        }
+        out.push_back(t);
+    }
+}
+
+void TouchFinder::fromNonDynamicOverlaps(b2World& world, std::vector<Touch>& out) {
+    CollectFixtures collect(candidates_);
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() != b2_kinematicBody) continue;
+        for (const b2Fixture* a = body->GetFixtureList(); a; a = a->GetNext()) {
+            b2AABB box;
+            a->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+            candidates_.clear();
+            world.QueryAABB(&collect, box);
+            for (const b2Fixture* b : candidates_) {
+                const b2Body* other = b->GetBody();
+                if (other == body || other->GetType() == b2_dynamicBody) continue;
+                // Both kinematic: the pair is seen from both sides; take it once.
+                if (other->GetType() == b2_kinematicBody && !std::less<const b2Body*>{}(body, other)) continue;
+                if (!filter_.allows(*a, *b)) continue;
+                b2AABB otherBox;
+                b->GetShape()->ComputeAABB(&otherBox, other->GetTransform(), 0);
+                if (!b2TestOverlap(box, otherBox)) continue;
+                Touch t;
+                if (touchOf(*a, *b, t)) out.push_back(t);
+            }
+        }
+    }
+}
+
+bool TouchFinder::touchOf(const b2Fixture& a, const b2Fixture& b, Touch& out) const {
+    const int sa = ColliderRegistry::slotOf(a), sb = ColliderRegistry::slotOf(b);
+    if (sa < 0 || sb < 0 || sa == sb) return false;
+    if (a.IsSensor() || b.IsSensor()) {
+        if (!b2TestOverlap(a.GetShape(), 0, b.GetShape(), 0, a.GetBody()->GetTransform(), b.GetBody()->GetTransform()))
+            return false;
+        out.key = Touch::keyOf(sa, sb, true);
+        return true;
+    }
+    b2WorldManifold wm;
+    const int count = manifoldOf(a, b, wm);
+    if (count == 0) return false;
+    out.key = Touch::keyOf(sa, sb, false);
+    out.point = meanPoint(wm, count);
+    out.normal = sa < sb ? Vec2{wm.normal.x, wm.normal.y} : Vec2{-wm.normal.x, -wm.normal.y};
+    return true;
+}
+
+}  // namespace engine
