@@ -6,6 +6,7 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -22,9 +23,13 @@ std::string parseWindowSize(const std::string& text, int& width, int& height) {
     return {};
 }
 
+// A level is a scene named "Level ..." or a scene file that holds phases; anything else (the engine
+// sandbox, a test picture) is shown as it is, without a level manager.
 bool isLevelRequest(const std::string& scene) {
+    if (scene.rfind("Level", 0) == 0) return true;
     const bool isFile = scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
-    return isFile || scene.rfind("Level", 0) == 0;
+    std::string text;
+    return isFile && engine::readFile(scene, text) && text.find("\"PhaseManager\"") != std::string::npos;
 }
 
 }  // namespace

@@ -30,6 +30,12 @@
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
+#include "ui/AdsPopup.h"
+#include "ui/ArmyPopupHandler.h"
+#include "ui/GameSettingMenu.h"
+#include "ui/IngameMenu.h"
+#include "ui/InfoPopup.h"
+#include "ui/RatePopup.h"
 
 namespace {
 
@@ -74,6 +80,12 @@ void registerComponents() {
     using engine::registerComponent;
     registerComponent<GameManager>();
     registerComponent<UiManager>();
+    registerComponent<AdsPopup>();
+    registerComponent<ArmyPopupHandler>();
+    registerComponent<GameSettingMenu>();
+    registerComponent<IngameMenu>();
+    registerComponent<InfoPopup>();
+    registerComponent<RatePopup>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
     registerComponent<LevelManager>();

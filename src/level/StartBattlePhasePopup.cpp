@@ -1,16 +1,19 @@
 #include "level/StartBattlePhasePopup.h"
 
 #include "core/GameManager.h"
+#include "engine/Time.h"
 #include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 
 void StartBattlePhasePopup::reflect(engine::Reflect<StartBattlePhasePopup>& r) {
-    r.field("startButton", &StartBattlePhasePopup::startButton);
+    r.field("startButton", &StartBattlePhasePopup::startButton)
+        .field("autoStartSeconds", &StartBattlePhasePopup::autoStartSeconds);
 }
 
 void StartBattlePhasePopup::onEnable() {
     Show();
+    shownFor_ = 0.0f;
     if (startButton && !subscribedButton_) {
         subscribedButton_ = startButton;
         startClick_ = startButton->onClick.subscribe([this] { OnStartButtonPressed(); });
@@ -20,6 +23,12 @@ void StartBattlePhasePopup::onEnable() {
 void StartBattlePhasePopup::onDisable() {
     if (subscribedButton_) subscribedButton_->onClick.unsubscribe(startClick_);
     subscribedButton_.reset();
+}
+
+void StartBattlePhasePopup::onFrame() {
+    if (autoStartSeconds <= 0.0f) return;
+    shownFor_ += engine::Time::deltaTime();
+    if (shownFor_ >= autoStartSeconds) OnStartButtonPressed();
 }
 
 void StartBattlePhasePopup::Show() {

@@ -16,6 +16,9 @@ public:
     engine::Ref<LevelManager> levelManager;
     // The start control; wired in the popup's template.
     engine::Ref<engine::UIButton> startButton;
+    // Seconds after which the popup starts the fight by itself (0: only the button does). Demo
+    // and attract scenes use it; a played level waits for the player.
+    float autoStartSeconds = 0.0f;
 
     static void reflect(engine::Reflect<StartBattlePhasePopup>& r);
 
@@ -29,8 +32,10 @@ protected:
     // The phase shows the popup by activating its entity.
     void onEnable() override;
     void onDisable() override;
+    void onFrame() override;
 
 private:
     engine::Subscription startClick_;
     engine::Ref<engine::UIButton> subscribedButton_;
+    float shownFor_ = 0.0f;
 };

@@ -1,17 +1,145 @@
 #include "ui/UiManager.h"
 
-// Filled in by the UI work; see the header.
-void UiManager::ShowInGameMenu() {}
-void UiManager::ShowMenu() {}
-void UiManager::ShowOptionMenu() {}
-void UiManager::HideCurrentMenu() {}
-void UiManager::ShowEndgameMenu(bool) {}
-void UiManager::showArmyPopup(bool) {}
-void UiManager::ShowRatePopup() {}
-void UiManager::setMoveNotification(bool) {}
-void UiManager::showInfoPopup(const std::string&) {}
-void UiManager::TransitionIn(float) {}
-void UiManager::HomeButtonPressed() {}
-void UiManager::NextButtonPressed() {}
-void UiManager::ReplayButtonPressed() {}
-void UiManager::Global_OnGoldChange() {}
+#include "audio/AudioManager.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "data/DataGateway.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "tween/Tween.h"
+
+namespace {
+constexpr const char* kMainMenu = "MainMenu";
+}
+
+void UiManager::reflect(engine::Reflect<UiManager>& r) {
+    r.field("ingameMenu", &UiManager::ingameMenu).field("optionMenu", &UiManager::optionMenu);
+}
+
+template <class T>
+engine::Ref<T> UiManager::childComponent(const char* path) {
+    engine::Entity* child = entity().findChild(path);
+    T* component = child ? child->getComponent<T>() : nullptr;
+    if (!component) engine::Log::error(std::string("The interface has no ") + T::staticType().name + " at \"" + path + "\"");
+    return component;
+}
+
+void UiManager::onCreate() {
+    if (!registerSingleton()) return;
+    endgameMenu = childComponent<EndgameMenu>("EngameMenu");
+    ratePopup = childComponent<RatePopup>("RatePopup");
+    goldDisplay = childComponent<engine::UIText>("GoldDisplay/Text");
+    armyPopup = childComponent<ArmyPopupHandler>("ArmyPopup");
+    infoPopup = childComponent<InfoPopup>("InfoPopup");
+    transition = entity().findChild("Transition");
+    if (transition) transition->setLocalScale({0, 0, 0});
+    adsPopup = childComponent<AdsPopup>("AdsPopup");
+    if (adsPopup) adsPopup->endgamePopup = endgameMenu;
+    moveNotification = entity().findChild("MoveNotice");
+
+    goldChanged_ = Global::OnGoldChange.subscribe([this] { Global_OnGoldChange(); });
+    dataReady_ = DataGateway::DataIsReady.subscribe([this] { Global_OnGoldChange(); });
+    if (armyPopup) armyPopup->Hide();
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+        [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneChange(scene, mode); });
+}
+
+void UiManager::onDestroy() {
+    Global::OnGoldChange.unsubscribe(goldChanged_);
+    DataGateway::DataIsReady.unsubscribe(dataReady_);
+    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+}
+
+void UiManager::ShowInGameMenu() {
+    if (!ingameMenu) return;
+    HideCurrentMenu();
+    ingameMenu->Show(currentSceneName);
+    currentMenu = ingameMenu.get();
+}
+
+void UiManager::ShowMenu() { ShowInGameMenu(); }
+
+void UiManager::ShowOptionMenu() {
+    if (!optionMenu) return;
+    optionMenu->Show(currentSceneName == kMainMenu);
+    currentMenu = optionMenu.get();
+}
+
+void UiManager::HideCurrentMenu() {
+    if (!currentMenu) return;
+    currentMenu->Hide();
+    currentMenu.reset();
+}
+
+void UiManager::ShowEndgameMenu(bool isWinning) {
+    HideCurrentMenu();
+    if (adsPopup) {
+        if (isWinning)
+            adsPopup->showWinAds();
+        else
+            adsPopup->showLoseAds();
+    }
+    currentMenu = endgameMenu.get();
+}
+
+void UiManager::showArmyPopup(bool state) {
+    if (!armyPopup) return;
+    if (state)
+        armyPopup->Show();
+    else
+        armyPopup->Hide();
+}
+
+void UiManager::ShowRatePopup() {
+    if (ratePopup) ratePopup->Show();
+}
+
+void UiManager::setMoveNotification(bool state) {
+    if (!moveNotification) return;
+    moveNotification->setActive(state);
+    if (state) currentMenu = moveNotification->getComponent<UIMenu>();
+}
+
+void UiManager::showInfoPopup(const std::string& msg) {
+    if (infoPopup) infoPopup->showMessage(msg);
+}
+
+// The overlay grows and turns half a circle, then shrinks away turning back. Interface tweens run
+// on real time, so the transition plays whatever the game's time scale.
+void UiManager::TransitionIn(float time) {
+    if (!transition) return;
+    transition->setLocalScale({0.3f, 0.3f, 0.0f});
+    engine::Tween::scaleTo(transition, {1, 1, 0}, 0.5f).setIgnoreTimeScale();
+    engine::Tween::rotateTo(transition, 180.0f, 0.5f).setIgnoreTimeScale();
+    engine::Tween::scaleTo(transition, {0, 0, 0}, time).setEase("inBack").setDelay(0.5f).setIgnoreTimeScale();
+    engine::Tween::rotateTo(transition, 0.0f, time).setDelay(0.5f).setIgnoreTimeScale();
+}
+
+void UiManager::HomeButtonPressed() {
+    HideCurrentMenu();
+    GameManager::Instance().LoadMainMenu();
+}
+
+void UiManager::NextButtonPressed() {
+    HideCurrentMenu();
+    GameManager::Instance().LoadCurrentLevel();
+}
+
+void UiManager::ReplayButtonPressed() { NextButtonPressed(); }
+
+void UiManager::Global_OnGoldChange() {
+    if (!goldDisplay || !DataGateway::player) return;
+    engine::Ref<engine::Entity> display(&goldDisplay->entity());
+    // A change during the previous punch restarts it from rest, so punches never build up.
+    engine::Tween::cancel(display);
+    display->setLocalScale({1, 1, 1});
+    engine::Tween::punchScale(display, {0.5f, 0.5f, 0.0f}, 1.0f).setIgnoreTimeScale();
+    AudioManager::Instance().playUiSound("coin");
+    goldDisplay->text = std::to_string(DataGateway::player->GetGold());
+}
+
+void UiManager::OnSceneChange(engine::Scene& scene, engine::LoadSceneMode) {
+    currentSceneName = scene.name();
+    ShowInGameMenu();
+}

@@ -3,19 +3,38 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "engine/Event.h"
 #include "engine/Ref.h"
+#include "engine/SceneManager.h"
+#include "ui/AdsPopup.h"
+#include "ui/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
+#include "ui/GameSettingMenu.h"
+#include "ui/IngameMenu.h"
+#include "ui/InfoPopup.h"
+#include "ui/RatePopup.h"
+#include "ui/UIMenu.h"
+#include "ui/UIText.h"
 
 // The persistent root of the interface: every screen and popup, the gold display, the move notice
 // and the scene transition. Game code asks it, and never a screen directly.
-//
-// The operations are declared with their final signatures; their behaviour arrives with the UI
-// work (the menus, the transition and the HUD are built there). Until then they do nothing.
 class UiManager final : public Singleton<UiManager> {
     ENGINE_COMPONENT(UiManager, Singleton<UiManager>)
 public:
     engine::Ref<EndgameMenu> endgameMenu;
+    engine::Ref<IngameMenu> ingameMenu;
+    engine::Ref<engine::UIText> goldDisplay;
+    engine::Ref<engine::Entity> moveNotification;
+    engine::Ref<ArmyPopupHandler> armyPopup;
+    engine::Ref<GameSettingMenu> optionMenu;
+    engine::Ref<UIMenu> currentMenu;
+    engine::Ref<RatePopup> ratePopup;
+    engine::Ref<InfoPopup> infoPopup;
+    engine::Ref<AdsPopup> adsPopup;
     std::string currentSceneName;
+    engine::Ref<engine::Entity> transition;
+
+    static void reflect(engine::Reflect<UiManager>& r);
 
     void ShowInGameMenu();
     void ShowMenu();
@@ -31,4 +50,17 @@ public:
     void NextButtonPressed();
     void ReplayButtonPressed();
     void Global_OnGoldChange();
+    void OnSceneChange(engine::Scene& scene, engine::LoadSceneMode mode);
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    template <class T>
+    engine::Ref<T> childComponent(const char* path);
+
+    engine::Subscription goldChanged_;
+    engine::Subscription dataReady_;
+    engine::Subscription sceneLoaded_;
 };
