@@ -611,7 +611,7 @@ def character_template(kind, level):
     ], children=[shadow(0.7 if kind != "Goblin" else 0.8)] + parts)
     values = {"type": "Character", "selfFaction": kind_info["faction"], "playerArmyHpbarColor": "grass",
               "enemyArmyHpbarColor": "hazard", "isRanger": kind_info["ranged"], "faceDirection": kind_info["face"],
-              "level": level}
+              "armyType": {"Swordman": "Swordman", "Archer": "Archer", "Goblin": "GoblinEnemy"}[kind], "level": level}
     values.update(combat_values(kind, level))
     root = entity("%s %d" % (kind, level), tag="Character", layer="Character", components=[
         values,

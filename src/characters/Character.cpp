@@ -51,6 +51,9 @@ void Character::reflect(engine::Reflect<Character>& r) {
         .field("enemyArmyHpbarColor", &Character::enemyArmyHpbarColor)
         .field("hp", &Character::hp)
         .field("type", &Character::type)
+        // A component entry's "type" key names the component, so templates write the army kind as
+        // "armyType".
+        .field("armyType", &Character::type)
         .field("level", &Character::level)
         .field("def", &Character::def)
         .field("atk", &Character::atk)

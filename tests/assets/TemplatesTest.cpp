@@ -116,6 +116,10 @@ TEST_F(TemplatesTest, EveryCharacterHoldsWhatTheGameLooksUp) {
         EXPECT_EQ(ch->faceDirection, c.face);
         EXPECT_EQ(ch->isRanger, c.ranged);
         EXPECT_EQ(ch->level, c.level);
+        const ArmyType kind = std::string(c.kind) == "Swordman" ? ArmyType::Swordman
+                              : std::string(c.kind) == "Archer" ? ArmyType::Archer
+                                                                : ArmyType::GoblinEnemy;
+        EXPECT_EQ(ch->type, kind) << "the template says its army kind, for characters started without InitData";
         EXPECT_GT(ch->attackRange, 0.0f);
         EXPECT_GT(ch->attackingDelay, 0.0f);
         EXPECT_GT(ch->moveSpeedOnPath, 0);

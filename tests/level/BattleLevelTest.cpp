@@ -10,6 +10,7 @@
 #include "level/StartBattlePhasePopup.h"
 #include "render/Camera.h"
 #include "support/TestWorld.h"
+#include "ui/UiManager.h"
 
 using testing_support::TestWorld;
 
@@ -120,6 +121,8 @@ TEST(BattleLevelTest, TheSavedArmyWinsTwoBattlesAndTheLevelAdvances) {
     ASSERT_TRUE(b.runUntil([&] { return b.level().victory; }));
     for (Character* s : b.soldiers()) EXPECT_EQ(s->currentState, Character::State::celebrate);
     EXPECT_EQ(DataGateway::player->getLevel(), 1) << "the saved level advances";
+    EXPECT_EQ(UiManager::Instance().currentMenu.get(), UiManager::Instance().endgameMenu.get())
+        << "the end-of-level menu is called";
     EXPECT_EQ(GameManager::Instance().currentSceneIndex, 1);
     b.tw.runSeconds(1.0);
     EXPECT_EQ(AudioManager::Instance().AudioSource->clip, AudioManager::Instance().victoryMusic);
@@ -134,6 +137,7 @@ TEST(BattleLevelTest, AStrongerGoblinArmyGivesASingleDefeat) {
     EXPECT_FALSE(b.level().victory);
     EXPECT_TRUE(b.level().armyList.empty());
     EXPECT_EQ(DataGateway::player->getLevel(), 0) << "a defeat saves nothing";
+    EXPECT_EQ(UiManager::Instance().currentMenu.get(), UiManager::Instance().endgameMenu.get());
     EXPECT_EQ(AudioManager::Instance().AudioSource->clip, AudioManager::Instance().gameoverMusic);
     EXPECT_FALSE(AudioManager::Instance().AudioSource->loop) << "game over plays once";
     EXPECT_EQ(b.phaseName(), "Phase 1") << "the level stops where the army fell";
