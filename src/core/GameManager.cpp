@@ -15,6 +15,8 @@
 
 namespace {
 constexpr const char* kMainMenu = "MainMenu";
+// The engine's showcase scene ships in the build for developers; it is no level.
+constexpr const char* kSandbox = "Sandbox";
 constexpr const char* kLevelPrefix = "Level";
 constexpr float kLevelTransitionTime = 0.7f;
 
@@ -117,7 +119,7 @@ void GameManager::NextLevel() {
 }
 
 void GameManager::CreateNewLevelManager(engine::Scene& scene, engine::LoadSceneMode) {
-    if (scene.name() == kMainMenu) return;
+    if (scene.name() == kMainMenu || scene.name() == kSandbox) return;
     engine::Entity& holder = engine::World::current().createEntity("LevelManager[" + scene.name() + "]");
     LevelManager& manager = holder.addComponent<LevelManager>();
     currentLevelManager = &manager;

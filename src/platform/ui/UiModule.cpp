@@ -7,6 +7,7 @@
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
+#include "ui/PunchOnClick.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIInputField.h"
@@ -33,6 +34,7 @@ void registerUiTypes() {
                              {"Body", UITextStyle::Body},
                              {"Caption", UITextStyle::Caption},
                              {"Button", UITextStyle::Button}});
+    registerComponent<PunchOnClick>();
     registerComponent<Canvas>();
     registerComponent<RectTransform>();
     registerComponent<UIImage>();

@@ -1,0 +1,31 @@
+#include "ui/PunchOnClick.h"
+
+#include "engine/Log.h"
+#include "tween/Tween.h"
+#include "ui/UIButton.h"
+
+namespace engine {
+
+void PunchOnClick::onEnable() {
+    button_ = entity().getComponent<UIButton>();
+    if (!button_) {
+        Log::warning("PunchOnClick on " + entity().path() + " has no UIButton to listen to");
+        return;
+    }
+    subscription_ = button_->onClick.subscribe([this] { punchNow(); });
+}
+
+void PunchOnClick::onDisable() {
+    if (button_) button_->onClick.unsubscribe(subscription_);
+    button_.reset();
+}
+
+void PunchOnClick::punchNow() {
+    ++clicks_;
+    Ref<Entity> self(entity());
+    Tween::cancel(self);
+    entity().setLocalScale({1, 1, 1});
+    Tween::punchScale(self, punch, seconds).setIgnoreTimeScale();
+}
+
+}  // namespace engine
