@@ -5,26 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/RunGame.h"
 #include "support/TestWorld.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
-
-// Runs the real program with the given arguments (stdout and stderr together).
-RunResult runGame(const std::string& args) {
-    const std::string command = std::string("'") + HOOKBRIDGE_BINARY + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, "cannot start " + command};
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testing_support::RunResult;
+using testing_support::runGame;
 
 TEST(CommandLineTest, HeadlessRunStartsTheMainMenuAndSavesNothing) {
     testing_support::TempDir data;
