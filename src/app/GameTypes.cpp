@@ -25,6 +25,7 @@
 #include "level/ViewportHandler.h"
 #include "puzzle/CameraSceneCollider.h"
 #include "puzzle/RopeBridge.h"
+#include "puzzle/solidGround.h"
 #include "services/GPGS.h"
 #include "ui/EndgameMenu.h"
 #include "ui/Tutorial.h"
@@ -109,6 +110,7 @@ void registerComponents() {
     registerComponent<ViewportHandler>();
     registerComponent<RopeBridge>();
     registerComponent<CameraSceneCollider>();
+    registerComponent<solidGround>();
     registerComponent<GPGS>();
 }
 
