@@ -43,26 +43,15 @@ void DataManager::removeFile(const std::string& path) {
 }
 
 void DataManager::keepBrokenFile(const std::string& path, const std::string& problem) {
-    const std::string aside = freeBrokenName(path);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
+    std::string error;
+    const std::string aside = engine::moveAside(path, error);
+    if (aside.empty()) {
         engine::Log::warning("Saved file " + path + " cannot be read (" + problem + ") and cannot be moved aside (" +
-                             ec.message() + "); using the defaults");
+                             error + "); using the defaults");
         return;
     }
     engine::Log::warning("Saved file " + path + " cannot be read (" + problem + "); kept it as " + aside +
                          " and using the defaults");
-}
-
-std::string DataManager::freeBrokenName(const std::string& path) {
-    const std::string base = path + ".broken";
-    std::error_code ec;
-    if (!fs::exists(base, ec)) return base;
-    for (int n = 1;; ++n) {
-        std::string numbered = base + "." + std::to_string(n);
-        if (!fs::exists(numbered, ec)) return numbered;
-    }
 }
 
 std::string DataManager::FieldReader::decode(const nlohmann::ordered_json& j, int& out) {

@@ -132,5 +132,4 @@ private:
     // Moves an unreadable file to "<path>.broken" (or ".broken.1", ".broken.2", ... when that is
     // taken) and says so, so that it can be recovered by hand.
     static void keepBrokenFile(const std::string& path, const std::string& problem);
-    static std::string freeBrokenName(const std::string& path);
 };

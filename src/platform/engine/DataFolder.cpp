@@ -69,6 +69,18 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
     return true;
 }
 
+std::string moveAside(const std::string& path, std::string& error) {
+    std::error_code ec;
+    std::string aside = path + ".broken";
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = path + ".broken." + std::to_string(n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    return aside;
+}
+
 bool readFile(const std::string& path, std::string& contents) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;

@@ -16,16 +16,6 @@ namespace {
 
 constexpr long long kMostSteps = std::numeric_limits<int>::max();
 
-std::string freeBrokenName(const std::string& path) {
-    const std::string base = path + ".broken";
-    std::error_code ec;
-    if (!fs::exists(base, ec)) return base;
-    for (int n = 1;; ++n) {
-        std::string numbered = base + "." + std::to_string(n);
-        if (!fs::exists(numbered, ec)) return numbered;
-    }
-}
-
 std::string decodeEvents(const nlohmann::json& j, std::map<std::string, unsigned long long>& out) {
     if (!j.is_object()) return "events: expected an object";
     for (const auto& [id, count] : j.items()) {
@@ -209,12 +199,11 @@ void DesktopGamesService::save() const {
 }
 
 void DesktopGamesService::keepBrokenFile(const std::string& path, const std::string& problem) {
-    const std::string aside = freeBrokenName(path);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
+    std::string error;
+    const std::string aside = moveAside(path, error);
+    if (aside.empty()) {
         Log::warning("Games service file " + path + " cannot be read (" + problem + ") and cannot be moved aside (" +
-                     ec.message() + "); starting empty");
+                     error + "); starting empty");
         return;
     }
     Log::warning("Games service file " + path + " cannot be read (" + problem + "); kept it as " + aside +
