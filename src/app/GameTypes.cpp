@@ -24,6 +24,7 @@
 #include "level/StartBattlePhasePopup.h"
 #include "level/ViewportHandler.h"
 #include "puzzle/CameraSceneCollider.h"
+#include "puzzle/DragableObject.h"
 #include "puzzle/RopeBridge.h"
 #include "puzzle/solidGround.h"
 #include "services/GPGS.h"
@@ -108,6 +109,7 @@ void registerComponents() {
     registerComponent<BattleEnemyHolder>();
     registerComponent<StartBattlePhasePopup>();
     registerComponent<ViewportHandler>();
+    registerComponent<DragableObject>();
     registerComponent<RopeBridge>();
     registerComponent<CameraSceneCollider>();
     registerComponent<solidGround>();

@@ -1,20 +1,49 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Reflect.h"
+#include "engine/Ref.h"
 
-// A chest that gives gold in a puzzle phase. For now only its size and gold exist, because the
-// level's gold split weighs chests by size and writes each chest's share; the chest's behaviour
-// comes with the gold pickups.
+namespace engine {
+class SpriteRenderer;
+}
+
+// A chest of gold on the rope's way in a puzzle phase. Its size picks its picture and scale (and
+// weighs its share of the level's chest gold, written into goldAmount when the level starts). The
+// first soldier without a coin bag who touches it takes the gold in a bag and the chest goes.
 class RewardChest final : public engine::Component {
     ENGINE_COMPONENT(RewardChest, engine::Component)
 public:
     enum class ChestSize { SMALL = 0, MEDIUM = 1, BIG = 2 };
 
-    ChestSize size = ChestSize::SMALL;
-    int goldAmount = 0;
+    // Shown for a size whose picture the template leaves empty.
+    static constexpr const char* kDefaultChestSpritePath = "Sprites/Chest-default";
 
-    static void reflect(engine::Reflect<RewardChest>& r) {
-        r.field("size", &RewardChest::size).field("goldAmount", &RewardChest::goldAmount);
-    }
+    ChestSize size = ChestSize::SMALL;
+    engine::Ref<engine::SpriteRenderer> chestRenderer;
+    // Picture resource paths per size.
+    std::string smallChestSprite;
+    std::string mediumChestSprite;
+    std::string bigChestSprite;
+    float smallChestScale = 0.1f;
+    float mediumChestScale = 0.13f;
+    float bigChestScale = 0.17f;
+    int goldAmount = 1;
+    std::map<ChestSize, std::string> chestSprite;
+    std::map<ChestSize, float> chestScale;
+    std::string defaultChestSprite;
+    bool opened = false;
+
+    static void reflect(engine::Reflect<RewardChest>& r);
+
+    void SetGold(int amount) { goldAmount = amount; }
+
+protected:
+    // First frame: picture and scale for the size.
+    void onStart() override;
+    // After the physics step in which a collider entered the chest's trigger: the opening test.
+    void onTriggerEnter(engine::Collider2D& other) override;
 };

@@ -4,9 +4,8 @@
 #include "engine/Math.h"
 #include "engine/Reflect.h"
 
-// Surrounds the camera's view with four solid walls just outside its edges. The walls arrive with
-// the rope puzzle's solid ground work, which fills onCreate; until then the component only holds
-// its settings.
+// Surrounds the camera's view with four solid walls just outside its edges, built once when the
+// component is created. Put it under the camera and the walls travel with the view.
 class CameraSceneCollider final : public engine::Component {
     ENGINE_COMPONENT(CameraSceneCollider, engine::Component)
 public:

@@ -5,20 +5,35 @@
 #include <map>
 #include <numbers>
 
+#include "characters/Character.h"
+#include "core/EventInvoker.h"
+#include "core/GameManager.h"
 #include "engine/Layers.h"
+#include "engine/Time.h"
+#include "input/Input.h"
+#include "level/CheckpointManager.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
+#include "physics/Rigidbody2D.h"
+#include "physics/Collider2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
 #include "physics/RaycastHit2D.h"
+#include "puzzle/DragableObject.h"
+#include "render/Camera.h"
 #include "render/Polyline.h"
-
-// The hook handling and the soldiers' transport bodies below stay empty until the hook work fills
-// them; the geometry of the rope is complete.
+#include "render/SpriteRenderer.h"
+#include "ui/EventSystem.h"
+#include "ui/UiManager.h"
 
 void RopeBridge::reflect(engine::Reflect<RopeBridge>& r) {
     r.field("characterSpace", &RopeBridge::characterSpace)
         .field("transportDelay", &RopeBridge::transportDelay)
         .field("StartPoint", &RopeBridge::StartPoint)
-        .field("EndPoint", &RopeBridge::EndPoint);
+        .field("EndPoint", &RopeBridge::EndPoint)
+        .field("hookCollider", &RopeBridge::hookCollider)
+        .field("hookSprite", &RopeBridge::hookSprite)
+        .field("hookEvent", &RopeBridge::hookEvent);
 }
 
 void RopeBridge::onStart() {
@@ -26,6 +41,46 @@ void RopeBridge::onStart() {
     // The anchor is taken once: a later movement of the start entity is not followed.
     if (StartPoint) ropePositions.push_back(StartPoint->position().xy());
     solidLayer = engine::LayerMask::GetMask("SolidGround");
+
+    mainCam = engine::Camera::main();
+    if (engine::Collider2D* hook = hookCollider.get()) hookDragger = hook->entity().getComponent<DragableObject>();
+    if (EventInvoker* events = hookEvent.get()) {
+        enterToken_ = events->OnEventTriggerEnter2D.subscribe(this, &RopeBridge::_OnHookTriggerEnter2D);
+        exitToken_ = events->OnEventTriggerExit2D.subscribe(this, &RopeBridge::_OnHookTriggerExit2D);
+        subscribedTo_ = events;
+    }
+    paintHook(kHookFree);
+    ownPhase_ = entity().getComponentInParent<PhaseManager>();
+    updateHookParking();
+}
+
+bool RopeBridge::hookParked() const {
+    const PhaseManager* owner = phaseOwner ? phaseOwner.get() : ownPhase_.get();
+    // A rope that belongs to no phase (a showcase, a test bench) is always in play.
+    if (!owner) return false;
+    return !phaseStarted_ || owner->onSceneChanging;
+}
+
+// The walls around the view travel with the camera; a hook in the physics world would be shoved
+// by a wall sweeping over it on the camera's way to its phase. So until its phase has started and
+// the camera has arrived, the hook is out of the physics world and cannot be dragged.
+void RopeBridge::updateHookParking() {
+    const bool parked = hookParked();
+    engine::Collider2D* hook = hookCollider.get();
+    if (!hook) return;
+    if (auto* body = hook->entity().getComponent<engine::Rigidbody2D>(); body && body->enabled() == parked)
+        body->setEnabled(!parked);
+    if (DragableObject* dragger = hookDragger.get(); dragger && dragger->enabled() == parked)
+        dragger->setEnabled(!parked);
+}
+
+void RopeBridge::onDestroy() {
+    // The hook is a child of the rope and may be gone first; then its events went with it.
+    if (EventInvoker* events = subscribedTo_.get()) {
+        events->OnEventTriggerEnter2D.unsubscribe(enterToken_);
+        events->OnEventTriggerExit2D.unsubscribe(exitToken_);
+    }
+    subscribedTo_.reset();
 }
 
 void RopeBridge::onPhysicsStep() {
@@ -128,22 +183,109 @@ void RopeBridge::DrawSimpleRope() {
 // the call is kept where the unwrap test makes it so that an overlay can be plugged in here.
 void RopeBridge::drawDebugPoint(engine::Vec2 /*point*/, engine::Color /*color*/) {}
 
-void RopeBridge::OnPhaseStart() {}
+// ---- the hook and the soldiers' crossing ----------------------------------------------------
 
-void RopeBridge::buildCharacterList() {}
-
-engine::Vec3 RopeBridge::getSlotPos(engine::Entity& /*character*/) {
-    return {};
+void RopeBridge::OnPhaseStart() {
+    phaseStarted_ = true;
+    engine::Entity* departure = entity().findChild("DeparturePoint");
+    currentSlotPos = departure ? departure->position() : entity().position();
+    buildCharacterList();
 }
 
-void RopeBridge::moveCharacter() {}
+void RopeBridge::buildCharacterList() {
+    LevelManager* level = GameManager::Instance().currentLevelManager.get();
+    if (!level || level->armyList.empty()) return;
+    for (const engine::Ref<engine::Entity>& soldier : level->armyList) {
+        engine::Entity* e = soldier.get();
+        Character* character = e ? e->getComponent<Character>() : nullptr;
+        if (!character || character->isDead) continue;
+        e->setPosition(getSlotPos(*e));
+        characterList.emplace_back(*e);
+        character->currentPhaseManager = phaseOwner;
+        character->reachCheckpoint = false;
+    }
+}
 
-void RopeBridge::moveCharacters() {}
+engine::Vec3 RopeBridge::getSlotPos(engine::Entity& character) {
+    const float pivot = character.position().y;
+    const engine::Entity* foot = character.findChild("FootPosition");
+    const float feet = foot ? foot->position().y : pivot;
+    const engine::Vec3 slot{currentSlotPos.x, currentSlotPos.y + (pivot - feet) * 0.5f, currentSlotPos.z};
+    currentSlotPos.x -= characterSpace;
+    return slot;
+}
+
+void RopeBridge::onFrame() {
+    updateHookParking();
+    if (lastTransport > 0.0f) lastTransport -= engine::Time::deltaTime();
+    if (!readyToMove) return;
+    if (const DragableObject* dragger = hookDragger.get(); dragger && dragger->isDragging()) return;
+    engine::Vec2 pointer;
+    if (!DragableObject::pointerWorldPoint(pointer)) return;
+    if (!engine::Input::getPointer()) return;
+    // A finger held on a button (the pause button over the play field) sends nobody.
+    if (engine::EventSystem::pressTakenByUI()) return;
+    if (const engine::Collider2D* hook = hookCollider.get(); hook && hook->overlapPoint(pointer)) return;
+    if (lastTransport <= 0.0f) moveCharacter();
+}
+
+void RopeBridge::moveCharacter() {
+    // A layer-11 area without a checkpoint has nowhere to line the soldiers up: nobody leaves.
+    CheckpointManager* target = checkpoint.get();
+    if (!target) return;
+    // A soldier that died or went away while it waited is passed over, so the next one leaves in
+    // its place and the queue never stalls on it.
+    while (!characterList.empty()) {
+        engine::Entity* soldier = characterList.front().get();
+        characterList.erase(characterList.begin());
+        Character* character = soldier ? soldier->getComponent<Character>() : nullptr;
+        if (!character || character->isDead) continue;
+        lastTransport = transportDelay;
+        character->StartFollowRope(*this, *target);
+        return;
+    }
+}
+
+void RopeBridge::moveCharacters() {
+    if (lastTransport <= 0.0f) moveCharacter();
+}
 
 std::vector<engine::Vec3> RopeBridge::getPath() const {
-    return {};
+    std::vector<engine::Vec3> path;
+    path.reserve(ropePositions.size() + 1);
+    for (const engine::Vec2& point : ropePositions) path.emplace_back(point, 0.0f);
+    path.push_back(hookPosition());
+    return path;
 }
 
-void RopeBridge::addUser() {}
+void RopeBridge::addUser() {
+    ++users;
+    if (DragableObject* dragger = hookDragger.get()) dragger->setLocked(true);
+}
 
-void RopeBridge::releaseUser() {}
+void RopeBridge::releaseUser() {
+    --users;
+    if (users <= 0)
+        if (DragableObject* dragger = hookDragger.get()) dragger->setLocked(false);
+}
+
+void RopeBridge::_OnHookTriggerEnter2D(engine::Collider2D& collision) {
+    engine::Entity& other = collision.entity();
+    if (other.layer() != checkPointLayer) return;
+    readyToMove = true;
+    checkpoint = other.getComponent<CheckpointManager>();
+    UiManager::Instance().setMoveNotification(true);
+    paintHook(kHookOnCheckpoint);
+}
+
+void RopeBridge::_OnHookTriggerExit2D(engine::Collider2D& collision) {
+    if (collision.entity().layer() != checkPointLayer) return;
+    readyToMove = false;
+    paintHook(kHookFree);
+    UiManager::Instance().setMoveNotification(false);
+    checkpoint.reset();
+}
+
+void RopeBridge::paintHook(engine::Color color) {
+    if (engine::SpriteRenderer* sprite = hookSprite.get()) sprite->color = color;
+}

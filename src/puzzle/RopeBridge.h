@@ -5,27 +5,41 @@
 
 #include "engine/Color.h"
 #include "engine/Entity.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"
 #include "engine/Ref.h"
 
 class CheckpointManager;
+class DragableObject;
+class EventInvoker;
 class PhaseManager;
 
 namespace engine {
+class Camera;
+class Collider2D;
 class Polyline;
 class PolygonCollider2D;
+class SpriteRenderer;
 struct RaycastHit2D;
 }  // namespace engine
 
 // The rope of a puzzle phase: its hook is dragged onto a checkpoint and the soldiers cross along
 // it. The rope runs from StartPoint to the hook (EndPoint) and wraps around polygon obstacles of
 // the solid layer: each bend is a wrap point, kept as a stack (newest last) with the obstacle it
-// bends around. The geometry runs once per physics step. The hook and the transport bodies are
-// filled by the hook work.
+// bends around. The geometry runs once per physics step.
+//
+// The hook (EndPoint) is dragged by its DragableObject. When its trigger meets a checkpoint area
+// (layer 11) the hook turns green and the move notice shows; holding the pointer anywhere outside
+// the hook then sends the waiting soldiers one by one, transportDelay apart, each along a snapshot
+// of the rope's path. While a soldier is on the rope the hook is locked.
 class RopeBridge final : public engine::Component {
     ENGINE_COMPONENT(RopeBridge, engine::Component)
 public:
+    engine::Ref<engine::Collider2D> hookCollider;
+    engine::Ref<engine::SpriteRenderer> hookSprite;
+    engine::Ref<EventInvoker> hookEvent;
+    engine::Ref<DragableObject> hookDragger;
     engine::Ref<CheckpointManager> checkpoint;
     engine::Ref<PhaseManager> phaseOwner;
     std::vector<engine::Ref<engine::Entity>> characterList;
@@ -35,7 +49,10 @@ public:
     float lastTransport = 0.0f;
     int users = 0;
     bool readyToMove = false;
+    engine::Ref<engine::Camera> mainCam;
     static constexpr int checkPointLayer = 11;
+    static constexpr engine::Color kHookFree{0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr engine::Color kHookOnCheckpoint{0.0f, 1.0f, 0.0f, 1.0f};
 
     // The rope's geometry.
     engine::Ref<engine::Entity> StartPoint;
@@ -64,6 +81,8 @@ public:
     void releaseUser();
     int currentUser() const { return users; }
     bool isReadyToMove() const { return readyToMove; }
+    void _OnHookTriggerEnter2D(engine::Collider2D& collision);
+    void _OnHookTriggerExit2D(engine::Collider2D& collision);
 
     // The vertex of polyCollider nearest to the ray's hit point, in world coordinates; among
     // vertices at exactly the same distance the later one in point order; (0, 0) when the
@@ -83,8 +102,20 @@ public:
 
 protected:
     void onStart() override;
+    void onFrame() override;
     void onPhysicsStep() override;
+    void onDestroy() override;
 
 private:
     engine::Vec3 hookPosition() const;
+    void paintHook(engine::Color color);
+    bool hookParked() const;
+    void updateHookParking();
+
+    engine::Ref<PhaseManager> ownPhase_;
+    bool phaseStarted_ = false;
+
+    engine::Ref<EventInvoker> subscribedTo_;
+    engine::Subscription enterToken_{};
+    engine::Subscription exitToken_{};
 };

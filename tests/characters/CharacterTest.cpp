@@ -394,12 +394,16 @@ TEST_F(CharacterGold, LeaveMoneyReleasesTheBagAndWithoutOneChangesNothing) {
 
     s.TakeMoney(50);
     CoinBag& bag = *s.coinBag;
+    const engine::Ref<engine::DistanceJoint2D> joint = bag.entity().getComponent<engine::DistanceJoint2D>();
+    ASSERT_TRUE(joint);
     s.LeaveMoney();
     EXPECT_FALSE(s.holdingMoney);
     EXPECT_TRUE(bag.isDisapear);
     EXPECT_FLOAT_EQ(bag.rigid->gravityScale(), 0.0f);
+    // The bag lets go of its joint at the end of the frame (and, with no gold display in this
+    // world, hands its gold in at once and goes as well).
     tw.frame();
-    EXPECT_EQ(bag.entity().getComponent<engine::DistanceJoint2D>(), nullptr);
+    EXPECT_FALSE(joint);
 }
 
 }  // namespace
