@@ -93,7 +93,9 @@ def ground_block():
         {"type": "BoxCollider2D", "size": [1, 1]},
         {"type": "solidGround"},
     ], children=[
-        entity("Sprite", components=[mt.sprite("Rect", "earth", -20, size=(0.9, 0.9), gradientColor="earthDark")]),
+        # No outline: the block's own scale would stretch it into a thick band on the long sides.
+        entity("Sprite", components=[mt.sprite("Rect", "earth", -20, size=(0.9, 0.9), gradientColor="earthDark",
+                                               outline=False)]),
     ])
 
 

@@ -14,6 +14,13 @@
 #include "core/Timer.h"
 #include "engine/EngineModules.h"
 #include "engine/Reflect.h"
+#include "hazards/BladeTrap.h"
+#include "hazards/BulletsThower.h"
+#include "hazards/LaserTrap.h"
+#include "hazards/MoveAlongPath.h"
+#include "hazards/Rotate.h"
+#include "hazards/SpawnObjectsTrap.h"
+#include "hazards/Trap.h"
 #include "level/BattleArea.h"
 #include "level/BattleEnemyHolder.h"
 #include "level/CheckpointManager.h"
@@ -28,16 +35,16 @@
 #include "puzzle/RopeBridge.h"
 #include "puzzle/solidGround.h"
 #include "services/GPGS.h"
+#include "ui/AdsPopup.h"
+#include "ui/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
+#include "ui/GameSettingMenu.h"
+#include "ui/InfoPopup.h"
+#include "ui/IngameMenu.h"
+#include "ui/RatePopup.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
-#include "ui/AdsPopup.h"
-#include "ui/ArmyPopupHandler.h"
-#include "ui/GameSettingMenu.h"
-#include "ui/IngameMenu.h"
-#include "ui/InfoPopup.h"
-#include "ui/RatePopup.h"
 
 namespace {
 
@@ -49,9 +56,12 @@ void registerEnums() {
                           {"GoblinEnemy", ArmyType::GoblinEnemy}});
     defineEnum<GameManager::Faction>(
         {{"PlayerArmy", GameManager::Faction::PlayerArmy}, {"EnemyArmy", GameManager::Faction::EnemyArmy}});
-    defineEnum<Character::State>({{"idle", Character::State::idle}, {"moveToPoint", Character::State::moveToPoint},
-                                  {"followingPath", Character::State::followingPath}, {"chasing", Character::State::chasing},
-                                  {"dead", Character::State::dead}, {"celebrate", Character::State::celebrate}});
+    defineEnum<Character::State>({{"idle", Character::State::idle},
+                                  {"moveToPoint", Character::State::moveToPoint},
+                                  {"followingPath", Character::State::followingPath},
+                                  {"chasing", Character::State::chasing},
+                                  {"dead", Character::State::dead},
+                                  {"celebrate", Character::State::celebrate}});
     defineEnum<GameManager::Direction>(
         {{"Left", GameManager::Direction::Left}, {"Right", GameManager::Direction::Right}});
     defineEnum<Global::phaseType>({{"PUZZLE", Global::phaseType::PUZZLE}, {"BATTLE", Global::phaseType::BATTLE}});
@@ -76,6 +86,14 @@ void registerEnums() {
     defineEnum<RewardChest::ChestSize>({{"SMALL", RewardChest::ChestSize::SMALL},
                                         {"MEDIUM", RewardChest::ChestSize::MEDIUM},
                                         {"BIG", RewardChest::ChestSize::BIG}});
+    defineEnum<MoveAlongPath::PathType>({{"line", MoveAlongPath::PathType::line},
+                                         {"arch", MoveAlongPath::PathType::arch},
+                                         {"circle", MoveAlongPath::PathType::circle}});
+    defineEnum<MoveAlongPath::LoopType>({{"moveToStartPos", MoveAlongPath::LoopType::moveToStartPos},
+                                         {"moveBackToStartPos", MoveAlongPath::LoopType::moveBackToStartPos},
+                                         {"stopWhenReachEndPos", MoveAlongPath::LoopType::stopWhenReachEndPos}});
+    defineEnum<Rotate::RotateDirection>(
+        {{"Left", Rotate::RotateDirection::Left}, {"Right", Rotate::RotateDirection::Right}});
 }
 
 void registerComponents() {
@@ -114,6 +132,13 @@ void registerComponents() {
     registerComponent<CameraSceneCollider>();
     registerComponent<solidGround>();
     registerComponent<GPGS>();
+    registerComponent<MoveAlongPath>();
+    registerComponent<Trap>();
+    registerComponent<LaserTrap>();
+    registerComponent<SpawnObjectsTrap>();
+    registerComponent<BulletsThower>();
+    registerComponent<Rotate>();
+    registerComponent<BladeTrap>();
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ void CoinBag::arrive() {
     if (GameManager::hasInstance())
         if (LevelManager* level = GameManager::Instance().currentLevelManager.get())
             if (PhaseManager* phase = level->currentPhaseManager.get())
-                std::erase_if(phase->pickedCoinbag, [this](const engine::Ref<CoinBag>& bag) { return bag.get() == this; });
+                std::erase_if(phase->pickedCoinbag,
+                              [this](const engine::Ref<CoinBag>& bag) { return bag.get() == this; });
     entity().destroy();
 }

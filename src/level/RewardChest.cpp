@@ -18,12 +18,10 @@ void RewardChest::reflect(engine::Reflect<RewardChest>& r) {
 
 void RewardChest::onStart() {
     defaultChestSprite = kDefaultChestSpritePath;
-    chestSprite = {{ChestSize::SMALL, smallChestSprite},
-                   {ChestSize::MEDIUM, mediumChestSprite},
-                   {ChestSize::BIG, bigChestSprite}};
-    chestScale = {{ChestSize::SMALL, smallChestScale},
-                  {ChestSize::MEDIUM, mediumChestScale},
-                  {ChestSize::BIG, bigChestScale}};
+    chestSprite = {
+        {ChestSize::SMALL, smallChestSprite}, {ChestSize::MEDIUM, mediumChestSprite}, {ChestSize::BIG, bigChestSprite}};
+    chestScale = {
+        {ChestSize::SMALL, smallChestScale}, {ChestSize::MEDIUM, mediumChestScale}, {ChestSize::BIG, bigChestScale}};
 
     chestRenderer = entity().getComponent<engine::SpriteRenderer>();
     if (engine::SpriteRenderer* renderer = chestRenderer.get()) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
 
 namespace engine {
 class SpriteRenderer;

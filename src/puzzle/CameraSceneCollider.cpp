@@ -33,10 +33,18 @@ void CameraSceneCollider::onCreate() {
     // A wall's inner face lies on the view's edge and it is exactly as long as that edge, which
     // leaves a square gap of one thickness open at each outer corner.
     const std::array<Wall, 4> walls{{
-        {"Top", {2.0f * screenSize.x, colThickness, colThickness}, {centre.x, centre.y + screenSize.y + half, zPosition}},
-        {"Bottom", {2.0f * screenSize.x, colThickness, colThickness}, {centre.x, centre.y - screenSize.y - half, zPosition}},
-        {"Right", {colThickness, 2.0f * screenSize.y, colThickness}, {centre.x + screenSize.x + half, centre.y, zPosition}},
-        {"Left", {colThickness, 2.0f * screenSize.y, colThickness}, {centre.x - screenSize.x - half, centre.y, zPosition}},
+        {"Top",
+         {2.0f * screenSize.x, colThickness, colThickness},
+         {centre.x, centre.y + screenSize.y + half, zPosition}},
+        {"Bottom",
+         {2.0f * screenSize.x, colThickness, colThickness},
+         {centre.x, centre.y - screenSize.y - half, zPosition}},
+        {"Right",
+         {colThickness, 2.0f * screenSize.y, colThickness},
+         {centre.x + screenSize.x + half, centre.y, zPosition}},
+        {"Left",
+         {colThickness, 2.0f * screenSize.y, colThickness},
+         {centre.x - screenSize.x - half, centre.y, zPosition}},
     }};
     for (const Wall& w : walls) {
         engine::Entity& wall = engine::World::current().createEntity(std::string(w.key) + "Collider");

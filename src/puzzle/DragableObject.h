@@ -2,8 +2,8 @@
 
 #include "engine/Entity.h"
 #include "engine/Math.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
 
 namespace engine {
 class Camera;

@@ -14,11 +14,11 @@
 #include "level/CheckpointManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
-#include "physics/Rigidbody2D.h"
 #include "physics/Collider2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
 #include "physics/RaycastHit2D.h"
+#include "physics/Rigidbody2D.h"
 #include "puzzle/DragableObject.h"
 #include "render/Camera.h"
 #include "render/Polyline.h"
@@ -83,13 +83,9 @@ void RopeBridge::onDestroy() {
     subscribedTo_.reset();
 }
 
-void RopeBridge::onPhysicsStep() {
-    updateRope();
-}
+void RopeBridge::onPhysicsStep() { updateRope(); }
 
-engine::Vec3 RopeBridge::hookPosition() const {
-    return EndPoint ? EndPoint->position() : engine::Vec3{};
-}
+engine::Vec3 RopeBridge::hookPosition() const { return EndPoint ? EndPoint->position() : engine::Vec3{}; }
 
 void RopeBridge::updateRope() {
     // Without a hook there is no free end to wrap, draw or unwrap against.

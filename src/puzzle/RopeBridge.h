@@ -7,8 +7,8 @@
 #include "engine/Entity.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
 
 class CheckpointManager;
 class DragableObject;

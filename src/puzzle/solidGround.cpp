@@ -3,7 +3,8 @@
 #include "render/SpriteRenderer.h"
 
 void solidGround::onStart() {
-    if (engine::Entity* child = entity().findChild("Sprite")) solidSprite = child->getComponent<engine::SpriteRenderer>();
+    if (engine::Entity* child = entity().findChild("Sprite"))
+        solidSprite = child->getComponent<engine::SpriteRenderer>();
     update_sprite();
 }
 

@@ -65,8 +65,8 @@ protected:
         std::string entities = R"({"name": "Phase", "components": [{"type": "PhaseManager"}]},
                                   {"name": "Level", "components": [{"type": "LevelManager"}]})";
         if (withCamera)
-            entities += R"(,{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, )" + std::to_string(cameraZ) +
-                        R"(], "components": [{"type": "Camera"}]})";
+            entities += R"(,{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, )" +
+                        std::to_string(cameraZ) + R"(], "components": [{"type": "Camera"}]})";
         if (!moreEntities.empty()) entities += "," + moreEntities;
         engine::LogCapture log;
         ASSERT_TRUE(tw.loadSceneJson(R"({"entities": [)" + entities + "]}", "Level Test"));
@@ -171,11 +171,14 @@ TEST_P(ChestSetUp, TheSizePicksPictureAndScaleAndAnUnsetPictureShowsTheDefault) 
                                    "bigChestSprite": "Sprites/Test-big", "smallChestScale": 0.2,
                                    "mediumChestScale": 0.3, "bigChestScale": 0.4)";
     const std::string size = std::string(R"("size": ")") + sizeName(c.size) + R"(")";
-    const std::string noPicture = std::string(R"("smallChestSprite": "", "mediumChestSprite": "", "bigChestSprite": "")");
+    const std::string noPicture =
+        std::string(R"("smallChestSprite": "", "mediumChestSprite": "", "bigChestSprite": "")");
     startLevel(-10.0f, R"({"name": "Chest", "components": [{"type": "SpriteRenderer"},
-                              {"type": "RewardChest", )" + size + "," + fields + R"(}]},
+                              {"type": "RewardChest", )" +
+                           size + "," + fields + R"(}]},
                           {"name": "Plain", "components": [{"type": "SpriteRenderer"},
-                              {"type": "RewardChest", )" + size + "," + noPicture + "}]}");
+                              {"type": "RewardChest", )" +
+                           size + "," + noPicture + "}]}");
     RewardChest* dressed = chest("Chest");
     ASSERT_NE(dressed, nullptr);
     ASSERT_TRUE(dressed->chestRenderer);
@@ -337,15 +340,14 @@ TEST_P(ChestIntruder, OpensNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colliders, ChestIntruder,
-    ::testing::Values(
-        Intruder{"UntaggedCharacter", R"({"name": "Mover", "layer": "Character", "position": [-1, 0],
+    ::testing::Values(Intruder{"UntaggedCharacter", R"({"name": "Mover", "layer": "Character", "position": [-1, 0],
                   "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
                                  {"type": "BoxCollider2D", "size": [0.5, 1.2], "offset": [0, 0.6]},
                                  {"type": "Character"}]})"},
-        Intruder{"TaggedWithoutCharacter", R"({"name": "Mover", "tag": "Character", "layer": "Character",
+                      Intruder{"TaggedWithoutCharacter", R"({"name": "Mover", "tag": "Character", "layer": "Character",
                   "position": [-1, 0], "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
                                  {"type": "BoxCollider2D", "size": [0.5, 1.2], "offset": [0, 0.6]}]})"},
-        Intruder{"Projectile", R"({"name": "Mover", "tag": "Objects", "position": [-1, 0.3],
+                      Intruder{"Projectile", R"({"name": "Mover", "tag": "Objects", "position": [-1, 0.3],
                   "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
                                  {"type": "BoxCollider2D", "size": [0.3, 0.1]}]})"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -208,7 +208,9 @@ TEST_P(WaitingSoldierGoneTest, IsSkippedAndTheNextOneLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DeadOrRemoved, WaitingSoldierGoneTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) { return std::string(p.param ? "Removed" : "Dead"); });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "Removed" : "Dead");
+                         });
 
 TEST_F(HookTransportTest, TheHookEasesTowardTheFingerAndLetsGoWhenTheFingerRunsAway) {
     start();

@@ -110,7 +110,8 @@ TEST(CameraSceneColliderTest, RaysFromInsideTheViewEndOnAWall) {
         Vec2 dir;
         Vec2 end;
     };
-    for (const Ray& r : {Ray{{1, 0}, {5, 0.5f}}, Ray{{-1, 0}, {-5, 0.5f}}, Ray{{0, 1}, {1, 3}}, Ray{{0, -1}, {1, -3}}}) {
+    for (const Ray& r :
+         {Ray{{1, 0}, {5, 0.5f}}, Ray{{-1, 0}, {-5, 0.5f}}, Ray{{0, 1}, {1, 3}}, Ray{{0, -1}, {1, -3}}}) {
         const Vec2 from{r.dir.x == 0 ? 1.0f : 0.0f, r.dir.x == 0 ? 0.0f : 0.5f};
         const auto hit = engine::Physics2D::raycast(from, r.dir, 100.0f, solid);
         ASSERT_TRUE(hit.has_value()) << r.dir.x << ", " << r.dir.y;

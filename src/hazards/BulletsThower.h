@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Entity.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Reflect.h"
+#include "engine/Template.h"
+
+class Timer;
+
+// A turret: every `delayTime` (the first time too) it fires a projectile of the enemy army from
+// its own position, flying from its child "BulletSpawn" toward its child "BulletDirection".
+class BulletsThower final : public engine::Component {
+    ENGINE_COMPONENT(BulletsThower, engine::Component)
+public:
+    engine::TemplatePtr bulletPrefab;
+    float bulletSpeed = 0.0f;
+    float delayTime = 0.0f;
+    engine::Ref<engine::Entity> bulletSpawnPoint;
+    engine::Ref<engine::Entity> bulletDirection;
+    engine::Ref<Timer> delayTimer;
+
+    static void reflect(engine::Reflect<BulletsThower>& r);
+
+    void ShootBullet();
+    // The unit direction from "BulletSpawn" to "BulletDirection"; zero without both.
+    engine::Vec3 fireDirection() const;
+
+protected:
+    void onStart() override;
+};

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "characters/Character.h"
+#include "core/GameManager.h"
+#include "data/DataGateway.h"
+#include "engine/World.h"
+#include "hazards/BladeTrap.h"
+#include "hazards/BulletsThower.h"
+#include "hazards/LaserTrap.h"
+#include "hazards/MoveAlongPath.h"
+#include "hazards/Rotate.h"
+#include "hazards/SpawnObjectsTrap.h"
+#include "hazards/Trap.h"
+#include "input/Input.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
+#include "puzzle/RopeBridge.h"
+#include "render/Camera.h"
+#include "support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+const std::string kLevel = std::string(HOOKBRIDGE_FIXTURES_DIR) + "/hazards/HazardLevel.json";
+
+struct Fate {
+    bool departed = false;
+    bool diedOnTheRope = false;
+    bool arrived = false;
+};
+
+// A full army of five holds the finger down over the hazard level's rope (already lying on the
+// checkpoint) and walks into every kind of hazard. Who survives depends on the hazards' timing;
+// whatever happens, each soldier either arrives or dies on the way and every death is counted.
+TEST(HazardLevelTest, SoldiersCrossingPastEveryHazardEitherArriveOrDieOnTheWay) {
+    TestWorld tw;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    DataGateway::army->trainArmy(ArmyType::Swordman, 3);
+    GameManager::Instance().LoadScene(kLevel);
+    tw.frames(3);
+    LevelManager& level = *GameManager::Instance().currentLevelManager;
+    ASSERT_EQ(level.armyList.size(), 5u);
+    PhaseManager& phase = *level.currentPhaseManager;
+    RopeBridge& rope = *phase.rope;
+    ASSERT_TRUE(rope.isReadyToMove());
+
+    engine::World& world = tw.world();
+    EXPECT_FALSE(world.findObjectsOfType<Trap>().empty());
+    EXPECT_FALSE(world.findObjectsOfType<LaserTrap>().empty());
+    EXPECT_FALSE(world.findObjectsOfType<BladeTrap>().empty());
+    EXPECT_FALSE(world.findObjectsOfType<SpawnObjectsTrap>().empty());
+    EXPECT_FALSE(world.findObjectsOfType<BulletsThower>().empty());
+    EXPECT_FALSE(world.findObjectsOfType<Rotate>().empty());
+    std::set<MoveAlongPath::PathType> pathTypes;
+    for (const MoveAlongPath* mover : world.findObjectsOfType<MoveAlongPath>()) pathTypes.insert(mover->pathType);
+    EXPECT_EQ(pathTypes.size(), 3u) << "a line, an arch and a circle";
+
+    std::map<engine::Entity*, Fate> fates;
+    std::map<engine::Entity*, engine::Ref<Character>> soldiers;
+    for (const auto& s : level.armyList) soldiers[s.get()] = s->getComponent<Character>();
+
+    engine::Input::injectPointerDown(engine::Camera::main()->worldToScreen({0.0f, -3.0f, 0.0f}));
+    bool over = false;
+    for (int frame = 0; frame < 60 * 40 && !over; ++frame) {
+        tw.frame();
+        for (auto& [e, ref] : soldiers) {
+            Fate& fate = fates[e];
+            Character* c = ref.get();
+            if (c && c->ropeUsed) fate.departed = true;
+            if (c && c->reachCheckpoint) fate.arrived = true;
+            if (fate.departed && !fate.arrived && (!c || c->isDead)) fate.diedOnTheRope = true;
+        }
+        over = level.victory || phase.completing() || level.armyList.empty() ||
+               std::all_of(soldiers.begin(), soldiers.end(), [](const auto& s) { return !s.second; });
+    }
+    engine::Input::injectPointerUp();
+    ASSERT_TRUE(over) << "the crossing ends, won or lost";
+
+    int died = 0, arrived = 0;
+    for (const auto& [e, fate] : fates) {
+        EXPECT_TRUE(fate.departed) << "every soldier set off while the finger was held";
+        EXPECT_NE(fate.diedOnTheRope, fate.arrived) << "each soldier either arrived or died on the way";
+        died += fate.diedOnTheRope ? 1 : 0;
+        arrived += fate.arrived ? 1 : 0;
+    }
+    EXPECT_GT(died, 0) << "the hazards are deadly";
+    EXPECT_EQ(rope.currentUser(), 0) << "the dead let go of the rope";
+    EXPECT_EQ(phase.armyOnPhase, arrived) << "every death reached the phase";
+    if (arrived > 0) {
+        EXPECT_TRUE(phase.completing()) << "the survivors' arrival completes the phase";
+    } else {
+        EXPECT_TRUE(level.armyList.empty()) << "the last death on the rope loses the level";
+        EXPECT_FALSE(phase.completing());
+    }
+    for (const auto& goblin : GameManager::Instance().enemyArmyOnScene) {
+        if (!goblin) continue;
+        EXPECT_EQ(goblin->_currentHp, goblin->hp) << "hazards never hurt the goblins";
+    }
+}
+
+}  // namespace
