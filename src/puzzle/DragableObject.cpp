@@ -14,10 +14,10 @@ void DragableObject::reflect(engine::Reflect<DragableObject>& r) {
         .field("maxDistance", &DragableObject::maxDistance);
 }
 
-bool DragableObject::pointerWorldPoint(engine::Vec2& out) {
-    const engine::Camera* camera = engine::Camera::main();
-    if (!camera) return false;
-    out = camera->screenToWorld(engine::Input::pointerPosition());
+bool DragableObject::pointerWorldPoint(const engine::Ref<engine::Camera>& camera, engine::Vec2& out) {
+    const engine::Camera* through = camera ? camera.get() : engine::Camera::main();
+    if (!through) return false;
+    out = through->screenToWorld(engine::Input::pointerPosition());
     return true;
 }
 
@@ -29,7 +29,7 @@ void DragableObject::onStart() {
 void DragableObject::onFrame() {
     if (locked) return;
     engine::Vec2 pointer;
-    if (!pointerWorldPoint(pointer)) return;
+    if (!pointerWorldPoint(mainCam, pointer)) return;
     trackMouse(pointer);
     if (!isDragged) return;
 

@@ -32,8 +32,9 @@ public:
     void setLocked(bool state) { locked = state; }
     bool isDragging() const { return isDragged; }
 
-    // The primary pointer's point in the play plane, through the main camera; nothing without one.
-    static bool pointerWorldPoint(engine::Vec2& out);
+    // The primary pointer's point in the play plane, through `camera` (the main camera taken at
+    // start; the current main camera once that one is gone); false without any camera.
+    static bool pointerWorldPoint(const engine::Ref<engine::Camera>& camera, engine::Vec2& out);
 
 protected:
     void onStart() override;

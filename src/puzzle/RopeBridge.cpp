@@ -217,7 +217,7 @@ void RopeBridge::onFrame() {
     if (!readyToMove) return;
     if (const DragableObject* dragger = hookDragger.get(); dragger && dragger->isDragging()) return;
     engine::Vec2 pointer;
-    if (!DragableObject::pointerWorldPoint(pointer)) return;
+    if (!DragableObject::pointerWorldPoint(mainCam, pointer)) return;
     if (!engine::Input::getPointer()) return;
     // A finger held on a button (the pause button over the play field) sends nobody.
     if (engine::EventSystem::pressTakenByUI()) return;
