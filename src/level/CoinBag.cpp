@@ -45,6 +45,9 @@ void CoinBag::FlyToAddGold() {
     if (!rigid) rigid = entity().getComponent<engine::Rigidbody2D>();
     if (engine::Rigidbody2D* body = rigid.get()) body->setGravityScale(0.0f);
     if (engine::DistanceJoint2D* joint = entity().getComponent<engine::DistanceJoint2D>()) joint->destroySelf();
+    // Delivered gold no longer hangs on its carrier: a soldier who falls while the bag is on its
+    // way (a goblin at the checkpoint) does not take the bag and its gold down with it.
+    entity().setParent(nullptr, true);
     isDisapear = true;
 }
 

@@ -36,7 +36,8 @@ public:
 
     // Hangs the bag from the carrier's body and records the gold it holds.
     void Init(engine::Rigidbody2D& rigidbodyOwner, int goldAmount);
-    // Lets go of the carrier: no gravity, no joint, and the bag is marked as on its way.
+    // Lets go of the carrier: no gravity, no joint, no longer the carrier's child, and the bag is
+    // marked as on its way.
     void FlyToAddGold();
     // One step of the flight: a share (flySpeed x physics step) of the remaining way in x and y.
     void MoveToGoldDisplay();

@@ -529,5 +529,29 @@ TEST_F(CoinBagFlight, ChestGoldCarriedToTheCheckpointEndsInThePurseAndThePhaseGo
     EXPECT_TRUE(phase->pickedCoinbag.empty());
 }
 
+TEST_F(CoinBagFlight, ABagOnItsWayStillDeliversWhenItsCarrierFallsMeanwhile) {
+    startGame();
+    startLevel(-10.0f, kChestAt2);
+    Character& walker = soldier({-1, 0});
+    tw.frame(kStep);
+    walkTo(walker.entity(), 3.0f);
+    ASSERT_TRUE(walker.coinBag);
+    engine::Ref<CoinBag> bag = walker.coinBag;
+    const engine::Ref<engine::Entity> carrier(walker.entity());
+    phase->pickedCoinbag.push_back(bag);
+    const int before = gold();
+
+    walker.LeaveMoney();
+    tw.frame(kStep);
+    ASSERT_TRUE(bag);
+    EXPECT_EQ(bag->entity().parent(), nullptr) << "a released bag belongs to nobody";
+    carrier->destroy();
+    tw.frame(kStep);
+    EXPECT_FALSE(carrier);
+    for (int i = 0; i < 400 && bag; ++i) tw.frame(kStep);
+    EXPECT_FALSE(bag);
+    EXPECT_EQ(gold(), before + 40);
+}
+
 }  // namespace
 }  // namespace level_test
