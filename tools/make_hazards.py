@@ -32,7 +32,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_templates import (  # noqa: E402
-    ROOT, RESOURCES, STEEL, STEEL_DARK, CheckError, _drop_components, check_animations, check_entity_shape,
+    ROOT, RESOURCES, run_tool, STEEL, STEEL_DARK, CheckError, _drop_components, check_animations, check_entity_shape,
     circle, color_track, components, entity, find, laser_hit_fx, poly, r3, rect, rrect, vec, write_json,
 )
 
@@ -497,21 +497,14 @@ def build_all():
 
 
 def main(argv):
+    def write_more():
+        fixtures = os.path.join(ROOT, "tests", "fixtures", "hazards")
+        write_json(os.path.join(fixtures, "HazardShowcase.json"), showcase())
+        write_json(os.path.join(fixtures, "HazardLevel.json"), hazard_level())
+
     templates = build_all()
-    try:
-        check_all(templates)
-    except CheckError as e:
-        print("make_hazards: " + str(e), file=sys.stderr)
-        return 1
-    if "--check" in argv:
-        print("make_hazards: %d templates check out" % len(templates))
-        return 0
-    for path, doc in templates.items():
-        write_json(os.path.join(RESOURCES, path + ".json"), doc)
-    write_json(os.path.join(ROOT, "tests", "fixtures", "hazards", "HazardShowcase.json"), showcase())
-    write_json(os.path.join(ROOT, "tests", "fixtures", "hazards", "HazardLevel.json"), hazard_level())
-    print("make_hazards: wrote %d templates, the showcase and the hazard level" % len(templates))
-    return 0
+    return run_tool("make_hazards", argv, templates, lambda: check_all(templates), write_more,
+                    ", the showcase and the hazard level")
 
 
 if __name__ == "__main__":

@@ -309,22 +309,14 @@ def check_all():
 
 
 def main(argv):
-    try:
-        check_all()
-    except mt.CheckError as e:
-        print("make_puzzle: " + str(e), file=sys.stderr)
-        return 1
-    if "--check" in argv:
-        print("make_puzzle: %d templates check out" % len(TEMPLATES))
-        return 0
-    for path, build in TEMPLATES.items():
-        mt.write_json(os.path.join(RESOURCES, path + ".json"), build())
-    mt.write_json(os.path.join(FIXTURES, "PuzzleLevel.json"), puzzle_level())
-    mt.write_json(os.path.join(FIXTURES, "HookBench.json"), hook_bench())
-    write_script(os.path.join(FIXTURES, "rope-moves.json"), drag_script(P1_DRAG, P1_HOLD))
-    write_script(os.path.join(FIXTURES, "rope-moves-2.json"), drag_script(P2_DRAG, P2_HOLD, (PHASE_X[1], 0)))
-    print("make_puzzle: wrote %d templates, the puzzle level and its moves" % len(TEMPLATES))
-    return 0
+    def write_more():
+        mt.write_json(os.path.join(FIXTURES, "PuzzleLevel.json"), puzzle_level())
+        mt.write_json(os.path.join(FIXTURES, "HookBench.json"), hook_bench())
+        write_script(os.path.join(FIXTURES, "rope-moves.json"), drag_script(P1_DRAG, P1_HOLD))
+        write_script(os.path.join(FIXTURES, "rope-moves-2.json"), drag_script(P2_DRAG, P2_HOLD, (PHASE_X[1], 0)))
+
+    templates = {path: build() for path, build in TEMPLATES.items()}
+    return mt.run_tool("make_puzzle", argv, templates, check_all, write_more, ", the puzzle levels and their moves")
 
 
 if __name__ == "__main__":

@@ -1115,27 +1115,37 @@ def write_json(file, doc):
         f.write(text)
 
 
-def main(argv):
-    build_all()
+def run_tool(name, argv, templates, check, write_more, wrote_more=""):
+    """The command line the template tools share: check everything, then with --check stop there,
+    else write the templates ({resource path: document}) and whatever else the tool writes."""
     try:
-        check_all()
+        check()
     except CheckError as e:
-        print("make_templates: " + str(e), file=sys.stderr)
+        print(name + ": " + str(e), file=sys.stderr)
         return 1
     if "--check" in argv:
-        print("make_templates: %d templates check out" % len(TEMPLATES))
+        print("%s: %d templates check out" % (name, len(templates)))
         return 0
-    for path, doc in TEMPLATES.items():
+    for path, doc in templates.items():
         write_json(os.path.join(RESOURCES, path + ".json"), doc)
-    fixtures = os.path.join(ROOT, "tests", "fixtures", "art")
-    write_json(os.path.join(fixtures, "scenes", "Lineup.json"), lineup_scene())
-    write_json(os.path.join(fixtures, "scenes", "build.json"), {"scenes": ["scenes/Lineup.json"]})
-    if "--without" in argv:
-        # python3 tools/make_templates.py --without Bullets,CoinBag  -> scenes/LineupInline.json
-        types = set(argv[argv.index("--without") + 1].split(","))
-        write_json(os.path.join(fixtures, "scenes", "LineupInline.json"), lineup_scene_without(types))
-    print("make_templates: wrote %d templates" % len(TEMPLATES))
+    write_more()
+    print("%s: wrote %d templates%s" % (name, len(templates), wrote_more))
     return 0
+
+
+def main(argv):
+    build_all()
+
+    def write_more():
+        fixtures = os.path.join(ROOT, "tests", "fixtures", "art")
+        write_json(os.path.join(fixtures, "scenes", "Lineup.json"), lineup_scene())
+        write_json(os.path.join(fixtures, "scenes", "build.json"), {"scenes": ["scenes/Lineup.json"]})
+        if "--without" in argv:
+            # python3 tools/make_templates.py --without Bullets,CoinBag  -> scenes/LineupInline.json
+            types = set(argv[argv.index("--without") + 1].split(","))
+            write_json(os.path.join(fixtures, "scenes", "LineupInline.json"), lineup_scene_without(types))
+
+    return run_tool("make_templates", argv, TEMPLATES, check_all, write_more)
 
 
 if __name__ == "__main__":
