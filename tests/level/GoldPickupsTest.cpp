@@ -354,7 +354,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the flight -----------------------------------------------------------------------------
 
-using CoinBagFlight = GoldPickups;
+class CoinBagFlight : public GoldPickups {
+protected:
+    // The game and a level with a 40-gold chest at x = 2, and a soldier who walked through it
+    // and now carries its bag.
+    Character& soldierCarryingTheChestGold() {
+        startGame();
+        startLevel(-10.0f, kChestAt2);
+        Character& walker = soldier({-1, 0});
+        tw.frame(kStep);
+        walkTo(walker.entity(), 3.0f);
+        EXPECT_TRUE(walker.coinBag);
+        return walker;
+    }
+};
 
 TEST_F(CoinBagFlight, ABagReleasedFarAwayFliesStraightAndArrivesOnTheStepItComesWithinOneUnit) {
     startGame();
@@ -506,13 +519,9 @@ TEST_F(CoinBagFlight, WithoutACameraABagWaitsWhereItIsAndFliesOnceThereIsOne) {
 // ---- the whole way --------------------------------------------------------------------------
 
 TEST_F(CoinBagFlight, ChestGoldCarriedToTheCheckpointEndsInThePurseAndThePhaseGoesOn) {
-    startGame();
-    startLevel(-10.0f, kChestAt2);
-    Character& walker = soldier({-1, 0});
-    tw.frame(kStep);
-    walkTo(walker.entity(), 3.0f);
-    ASSERT_TRUE(walker.coinBag);
+    Character& walker = soldierCarryingTheChestGold();
     engine::Ref<CoinBag> bag = walker.coinBag;
+    ASSERT_TRUE(bag);
     tw.runSeconds(1.0);  // the bag swings under the soldier
     ASSERT_TRUE(bag);
     EXPECT_EQ(bag->entity().parent(), &walker.entity());
@@ -530,13 +539,9 @@ TEST_F(CoinBagFlight, ChestGoldCarriedToTheCheckpointEndsInThePurseAndThePhaseGo
 }
 
 TEST_F(CoinBagFlight, ABagOnItsWayStillDeliversWhenItsCarrierFallsMeanwhile) {
-    startGame();
-    startLevel(-10.0f, kChestAt2);
-    Character& walker = soldier({-1, 0});
-    tw.frame(kStep);
-    walkTo(walker.entity(), 3.0f);
-    ASSERT_TRUE(walker.coinBag);
+    Character& walker = soldierCarryingTheChestGold();
     engine::Ref<CoinBag> bag = walker.coinBag;
+    ASSERT_TRUE(bag);
     const engine::Ref<engine::Entity> carrier(walker.entity());
     phase->pickedCoinbag.push_back(bag);
     const int before = gold();
