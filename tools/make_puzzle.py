@@ -42,6 +42,7 @@ entity, rect, rrect, circle, poly, vec = mt.entity, mt.rect, mt.rrect, mt.circle
 # ---- templates ----------------------------------------------------------------------------------
 
 HOOK_RADIUS = 0.4
+QUEUE_SPACE = 0.6
 
 
 def rope():
@@ -58,7 +59,8 @@ def rope():
         circle("Eye", (0, 0), 0.2, "#f4efe6", 22, thin=True),
     ])
     return entity("Rope", components=[
-        {"type": "RopeBridge",
+        # Soldiers are about half a unit wide: 0.6 apart they queue side by side, not in a heap.
+        {"type": "RopeBridge", "characterSpace": QUEUE_SPACE,
          "StartPoint": {"ref": "StartPoint"},
          "EndPoint": {"ref": "EndPoint"},
          "hookCollider": {"ref": "EndPoint", "component": "CircleCollider2D"},
@@ -78,7 +80,7 @@ def rope():
 def checkpoint_area():
     return entity("CheckpointArea", layer="Checkpoint", components=[
         {"type": "BoxCollider2D", "isTrigger": True, "size": [3.2, 2.4], "offset": [0, 1.2]},
-        {"type": "CheckpointManager"},
+        {"type": "CheckpointManager", "characterSpace": QUEUE_SPACE},
     ], children=[
         entity("Zone", (0, 1.2), components=[mt.sprite("RoundedRect", ZONE, -5, size=(3.2, 2.4), cornerRadius=0.3,
                                                        outline=False)]),
