@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "input/Input.h"
+#include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "level/StartBattlePhasePopup.h"
@@ -127,6 +128,54 @@ TEST(BattleLevelTest, TheSavedArmyWinsTwoBattlesAndTheLevelAdvances) {
     b.tw.runSeconds(1.0);
     EXPECT_EQ(AudioManager::Instance().AudioSource->clip, AudioManager::Instance().victoryMusic);
     EXPECT_FALSE(AudioManager::Instance().AudioSource->loop);
+}
+
+// The slot of every soldier of the level's army in a battle area's formation, in army order.
+std::vector<engine::Vec3> formationSlots(LevelManager& level, BattleArea& area) {
+    std::vector<engine::Vec3> slots;
+    int swordmen = 0, archers = 0;
+    for (const auto& soldier : level.armyList) {
+        if (!soldier) continue;
+        const Character* c = soldier->getComponent<Character>();
+        slots.push_back(area.getSlotPos(*soldier, c->type == ArmyType::Swordman ? swordmen++ : archers++));
+    }
+    return slots;
+}
+
+TEST(BattleLevelTest, SurvivorsWaitIdleInTheirSlotsUntilTheNextFightIsStarted) {
+    BattleLevel b(kLevel);
+    ASSERT_TRUE(b.startFight());
+    ASSERT_TRUE(b.runUntil([&] { return b.phaseName() == "Phase 2"; }));
+    ASSERT_FALSE(b.level().armyList.empty()) << "the fixture's first battle leaves survivors";
+    BattleArea& area = *b.phase()->battle;
+    const std::vector<engine::Vec3> slots = formationSlots(b.level(), area);
+
+    // The camera travels, the popup comes up: all the while the survivors stand in their slots,
+    // idle, and the goblins wait too.
+    engine::Entity* popup = b.phase()->entity().findChild("BattlePopup");
+    for (int frame = 0; frame < 150; ++frame) {
+        b.tw.frame();
+        std::size_t i = 0;
+        for (const auto& soldier : b.level().armyList) {
+            ASSERT_TRUE(soldier) << "a survivor was lost before the fight, frame " << frame;
+            const Character& c = *soldier->getComponent<Character>();
+            EXPECT_EQ(c.currentState, Character::State::idle) << "soldier " << i << ", frame " << frame;
+            EXPECT_NEAR(soldier->position().x, slots[i].x, 1e-4f) << "soldier " << i << ", frame " << frame;
+            EXPECT_NEAR(soldier->position().y, slots[i].y, 1e-4f) << "soldier " << i << ", frame " << frame;
+            ++i;
+        }
+        for (const auto& goblin : GameManager::Instance().enemyArmyOnScene)
+            if (goblin) {
+                EXPECT_EQ(goblin->currentState, Character::State::idle);
+            }
+        if (::testing::Test::HasFailure()) return;
+    }
+    ASSERT_TRUE(popup && popup->activeInHierarchy()) << "the start control is up by now";
+
+    ASSERT_TRUE(b.startFight());
+    for (const auto& soldier : b.level().armyList)
+        EXPECT_EQ(soldier->getComponent<Character>()->currentState, Character::State::chasing)
+            << "the start control sets them going";
 }
 
 TEST(BattleLevelTest, AStrongerGoblinArmyGivesASingleDefeat) {
