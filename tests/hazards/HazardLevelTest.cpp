@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "characters/Bullets.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
@@ -102,6 +103,31 @@ TEST(HazardLevelTest, SoldiersCrossingPastEveryHazardEitherArriveOrDieOnTheWay) 
     for (const auto& goblin : GameManager::Instance().enemyArmyOnScene) {
         if (!goblin) continue;
         EXPECT_EQ(goblin->_currentHp, goblin->hp) << "hazards never hurt the goblins";
+    }
+}
+
+// The turrets fire for as long as the level runs; a shot that hits nothing must not fly on for
+// ever once it is out of sight, with its trigger still live.
+TEST(HazardLevelTest, NoProjectileOutlivesItsFlightOutOfTheView) {
+    TestWorld tw;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    GameManager::Instance().LoadScene(kLevel);
+    tw.frames(3);
+    ASSERT_FALSE(tw.world().findObjectsOfType<BulletsThower>().empty());
+
+    int seen = 0;
+    std::set<const Bullets*> counted;
+    for (int second = 1; second <= 30; ++second) {
+        tw.runSeconds(1.0);
+        for (const Bullets* shot : tw.world().findObjectsOfType<Bullets>()) seen += counted.insert(shot).second ? 1 : 0;
+    }
+    EXPECT_GT(seen, 0) << "the turrets fired";
+
+    const engine::Bounds view = engine::Camera::main()->viewBounds().expanded(0.5f);
+    for (const Bullets* shot : tw.world().findObjectsOfType<Bullets>()) {
+        const engine::Vec3 at = shot->entity().position();
+        EXPECT_TRUE(view.contains(at.xy())) << "a projectile alive out of view at " << at.x << ", " << at.y;
     }
 }
 

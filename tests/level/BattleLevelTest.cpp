@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioManager.h"
+#include "characters/Bullets.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
@@ -149,6 +150,10 @@ TEST(BattleLevelTest, SurvivorsWaitIdleInTheirSlotsUntilTheNextFightIsStarted) {
     ASSERT_FALSE(b.level().armyList.empty()) << "the fixture's first battle leaves survivors";
     BattleArea& area = *b.phase()->battle;
     const std::vector<engine::Vec3> slots = formationSlots(b.level(), area);
+    // They were set down ahead of the camera, which is still on its way: out of view, and still
+    // they must not count as having left it.
+    const engine::Bounds view = engine::Camera::main()->viewBounds();
+    for (const engine::Vec3& slot : slots) EXPECT_FALSE(view.contains(slot.xy())) << "placed out of view";
 
     // The camera travels, the popup comes up: all the while the survivors stand in their slots,
     // idle, and the goblins wait too.
@@ -176,6 +181,39 @@ TEST(BattleLevelTest, SurvivorsWaitIdleInTheirSlotsUntilTheNextFightIsStarted) {
     for (const auto& soldier : b.level().armyList)
         EXPECT_EQ(soldier->getComponent<Character>()->currentState, Character::State::chasing)
             << "the start control sets them going";
+}
+
+// What leaves the view is destroyed: an arrow that missed, and a character, though both keep their
+// pictures on child entities.
+TEST(BattleLevelTest, AMissedArrowAndACharacterThatLeaveTheViewAreGone) {
+    BattleLevel b(kLevel);
+    ASSERT_TRUE(b.startFight());
+    engine::Ref<Bullets> arrow;
+    for (int i = 0; i < 600 && !arrow; ++i) {
+        b.tw.frame();
+        const std::vector<Bullets*> shots = b.tw.world().findObjectsOfType<Bullets>();
+        if (!shots.empty()) arrow = shots.front();
+    }
+    ASSERT_TRUE(arrow) << "the archer shoots";
+    // Turned straight up: it misses everything and flies out of the top of the view.
+    arrow->AddVelocity({0.0f, 15.0f});
+    const engine::Bounds view = engine::Camera::main()->viewBounds();
+    int frames = 0;
+    engine::Vec3 last = arrow->entity().position();
+    while (arrow && frames < 120) {
+        last = arrow->entity().position();
+        b.tw.frame();
+        ++frames;
+    }
+    EXPECT_FALSE(arrow) << "still flying out of view after " << frames << " frames";
+    // It went in the frame it crossed the top edge (a step is 0.3 units), not earlier.
+    EXPECT_GT(last.y, view.max.y - 1.0f) << "destroyed while still in view";
+
+    Character& goblin = *GameManager::Instance().enemyArmyOnScene.front();
+    engine::Ref<engine::Entity> goblinEntity(&goblin.entity());
+    goblin.entity().setPosition({view.max.x + 30.0f, 0.0f, 0.0f});
+    b.tw.frame();
+    EXPECT_FALSE(goblinEntity) << "a character out of every view is destroyed";
 }
 
 TEST(BattleLevelTest, AStrongerGoblinArmyGivesASingleDefeat) {
