@@ -124,14 +124,23 @@ void World::runPhysicsSteps() {
     int budget = 8;
     while (physicsAccumulator_ + 1e-9 >= step && budget-- > 0) {
         physicsAccumulator_ -= step;
-        Time::enterPhysicsStep(true);
-        collectFrameComponents();
-        for (Component* c : frameComponents_)
-            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
-        for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
-        Time::enterPhysicsStep(false);
+        physicsStep();
     }
     if (budget < 0) physicsAccumulator_ = 0.0;
+}
+
+void World::physicsHooks() {
+    Time::enterPhysicsStep(true);
+    collectFrameComponents();
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+    Time::enterPhysicsStep(false);
+}
+
+void World::physicsSystems() {
+    Time::enterPhysicsStep(true);
+    for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
+    Time::enterPhysicsStep(false);
 }
 
 void World::frame(float unscaledDt) {
