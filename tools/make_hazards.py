@@ -440,7 +440,9 @@ def hazard_level():
         # Where the rope reaches the far cliff: goblins jump out when a soldier steps on it.
         hazard("SpawnTrap", "Spawn trap", (7.8, mp.GROUND_TOP)),
         mp.rope_at(start, hook),
-        {"template": "Prefabs/Puzzle/CheckpointArea", "name": "Checkpoint", "position": [9.7, mp.GROUND_TOP]},
+        # Far enough from the right edge that a full army of five lines up inside the view: the
+        # line grows leftwards from the gathering point 1.1 right of the checkpoint.
+        {"template": "Prefabs/Puzzle/CheckpointArea", "name": "Checkpoint", "position": [9.1, mp.GROUND_TOP]},
     ])
     return {"entities": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
