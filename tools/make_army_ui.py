@@ -255,9 +255,9 @@ def limit_info():
     return node("LimitInfo", rect_transform(pos=(SHOP_X, BOTTOM_Y), size=BOTTOM), image("uiPanelLight", radius=18),
                 children=[
         node("Label", top_left(16, 4, 300, 30), text("ARMY SIZE", SMALL + 2, "uiTextMuted", align="Left")),
-        node("PopulationInfo", rect_transform((0, 0.5), pos=(120, -6), size=(200, 70)),
-             text("2/5", 56, "uiText", shadow=True)),
-        node("Caption", rect_transform((0, 0), pivot=(0.5, 0), pos=(120, 10), size=(220, 26)),
+        node("PopulationInfo", rect_transform((0, 0.5), pos=(160, -6), size=(290, 70)),
+             text("2/5", 50, "uiText", shadow=True)),
+        node("Caption", rect_transform((0, 0), pivot=(0.5, 0), pos=(160, 10), size=(220, 26)),
              text("trained / slots", SMALL, "uiTextMuted", bold=False)),
         node("AddSlotButton", rect_transform((1, 0.5), pivot=(1, 0.5), pos=(-16, -8), size=(250, 110)),
              image("uiButtonAccent", radius=16, outline="goldDark", catch=True), {"type": "UIButton"},
