@@ -27,7 +27,7 @@ protected:
         tw.world().system<engine::RenderSystem>()->setHeadlessSize(GetParam().width, GetParam().height);
         savePlayer(99999, 120);
         saveUpgrade(ArmyType::Swordman, 5, 3);
-        saveUpgrade(ArmyType::Archer, 6, 2);
+        saveUpgrade(ArmyType::Archer, 5, 2);  // the next card locked
         saveTrained(ArmyType::Swordman, 58);
         saveTrained(ArmyType::Archer, 61);
     }
@@ -41,6 +41,21 @@ protected:
         EXPECT_TRUE(placement) << e.path();
         return placement ? placement->pixelBox() : engine::Rect{};
     }
+    // Where the text's letters are: its measured size placed in its box by its alignment.
+    static engine::Rect inkRect(const engine::UIText& text, const engine::Rect& box, engine::Vec2 size) {
+        float x = box.x + (box.w - size.x) * 0.5f;
+        if (text.alignment == engine::TextAlign::Left) x = box.x;
+        if (text.alignment == engine::TextAlign::Right) x = box.x + box.w - size.x;
+        float y = box.y + (box.h - size.y) * 0.5f;
+        if (text.verticalAlignment == engine::TextVerticalAlign::Top) y = box.y;
+        if (text.verticalAlignment == engine::TextVerticalAlign::Bottom) y = box.y + box.h - size.y;
+        return {x, y, size.x, size.y};
+    }
+    static bool overlap(const engine::Rect& a, const engine::Rect& b) {
+        // A pixel of the letters' line spacing may touch; letters themselves may not.
+        const float slack = 2.0f;
+        return a.x + a.w - slack > b.x && b.x + b.w - slack > a.x && a.y + a.h - slack > b.y && b.y + b.h - slack > a.y;
+    }
     bool onScreen(const engine::Rect& r) const {
         const float slack = 0.5f;
         return r.x >= -slack && r.y >= -slack && r.x + r.w <= output().x + slack && r.y + r.h <= output().y + slack;
@@ -52,6 +67,11 @@ TEST_P(ArmyPopupLayoutTest, EveryTextFitsAndEveryButtonIsOnTheScreenApartFromThe
     tw.runSeconds(1.2);  // the opening punches settle
     const engine::Entity& root = popup().entity();
 
+    struct Drawn {
+        std::string what;
+        engine::Rect ink;
+    };
+    std::vector<Drawn> drawn;
     for (engine::UIText* text : root.getComponentsInChildren<engine::UIText>()) {
         SCOPED_TRACE(text->entity().path() + " \"" + text->text + "\"");
         const auto placement = engine::UiLayout::place(text->entity(), output());
@@ -64,11 +84,15 @@ TEST_P(ArmyPopupLayoutTest, EveryTextFitsAndEveryButtonIsOnTheScreenApartFromThe
         EXPECT_LE(size.x, r.w + 1.0f) << "too wide";
         EXPECT_LE(size.y, r.h + 1.0f) << "too tall";
         EXPECT_GE(pixels, 12.0f) << "readable";
+        drawn.push_back({text->entity().path(), inkRect(*text, r, size)});
     }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_FALSE(overlap(drawn[i].ink, drawn[j].ink)) << drawn[i].what << " is written over " << drawn[j].what;
 
     std::vector<engine::UIButton*> buttons = root.getComponentsInChildren<engine::UIButton>();
     ASSERT_EQ(buttons.size(), 2u /* close, add slot */ + 2 /* train */ + 1 /* unlock */ + 1 /* health */)
-        << "the archer is one enhancement short of nothing to unlock";
+        << "the swordsman's unlock and the archer's last enhancement; the archer's next card is locked";
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(buttons[i]->entity().path());
         const engine::Rect a = box(buttons[i]->entity());
