@@ -11,8 +11,11 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "level/BattleArea.h"
+#include "level/LevelOutcome.h"
 #include "level/PhaseManager.h"
 #include "level/RewardChest.h"
 #include "level/ViewportHandler.h"
@@ -72,6 +75,7 @@ void LevelManager::InitFirstTime() {
 
     GameManager& gm = GameManager::Instance();
     gm.currentLevelManager = this;
+    startFrame = engine::Time::frameCount();
     SpawnArmyFromData();
 
     phaseList.clear();
@@ -121,6 +125,9 @@ void LevelManager::MoveToNextPhase() {
     }
     currentPhaseManager = phaseList.front();
     phaseList.erase(phaseList.begin());
+    // Replays are timed against this line: a recorded move waits for its phase to begin.
+    engine::Log::info("phase \"" + currentPhaseManager->entity().name() + "\" started after " +
+                      std::to_string(engine::Time::frameCount() - startFrame) + " frames");
     currentPhaseManager->StartPhase();
 }
 
@@ -160,11 +167,18 @@ void LevelManager::OnVictory() {
     UiManager::Instance().ShowEndgameMenu(true);
     victory = true;
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
+    reportOutcome(true);
 }
 
 void LevelManager::OnLose() {
     UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
+    reportOutcome(false);
+}
+
+void LevelManager::reportOutcome(bool isVictory) {
+    const std::string& name = entity().scene() ? entity().scene()->name() : entity().name();
+    LevelOutcome::report(name, isVictory, engine::Time::frameCount() - startFrame);
 }
 
 void LevelManager::SpawnSoldierToBattle(ArmyType type, int soldierLevel) {

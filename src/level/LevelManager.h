@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/ArmyType.h"
@@ -28,6 +29,8 @@ public:
     unsigned int chestPicked = 0;
     bool inited = false;
     bool victory = false;
+    // The frame on which the level was set up: the outcome line counts the frames from there.
+    std::uint64_t startFrame = 0;
 
     void InitFirstTime();
     void SpawnArmyFromData();
@@ -42,4 +45,5 @@ public:
 private:
     // One entity of the level's soldier template, initialised and appended to armyList.
     engine::Entity* spawnSoldier(ArmyType type, int soldierLevel);
+    void reportOutcome(bool isVictory);
 };
