@@ -17,6 +17,7 @@
 #include "level/BattleArea.h"
 #include "level/LevelOutcome.h"
 #include "level/PhaseManager.h"
+#include "level/PhaseOrder.h"
 #include "level/RewardChest.h"
 #include "level/ViewportHandler.h"
 #include "puzzle/CameraSceneCollider.h"
@@ -25,33 +26,6 @@
 #include "ui/UiManager.h"
 
 namespace {
-
-// Level designers name phases "Phase1", "Phase2", ...: the order follows the names the way the
-// authoring tools list them. Letters compare without regard to case first, punctuation and spaces
-// come before digits and digits before letters; only when two names are equal that way does case
-// decide, lower case first. Names made of one case and digits thus compare character by character
-// ("Phase10" before "Phase2").
-int primaryRank(unsigned char c) {
-    if (std::isalpha(c)) return 2000 + std::tolower(c);
-    if (std::isdigit(c)) return 1000 + c;
-    return c;
-}
-
-bool phaseNameLess(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ra = primaryRank(static_cast<unsigned char>(a[i]));
-        const int rb = primaryRank(static_cast<unsigned char>(b[i]));
-        if (ra != rb) return ra < rb;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool la = std::islower(static_cast<unsigned char>(a[i])) != 0;
-        const bool lb = std::islower(static_cast<unsigned char>(b[i])) != 0;
-        if (la != lb) return la;
-    }
-    return false;
-}
 
 template <class T>
 T& getOrAdd(engine::Entity& e) {
