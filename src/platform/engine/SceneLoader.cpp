@@ -133,6 +133,9 @@ std::unique_ptr<Entity> SceneLoader::buildInstance(const nlohmann::json& j, cons
     const std::string templatePath = j["template"].get<std::string>();
     const TemplatePtr source = Resources::loadTemplate(templatePath);
     if (!source) {
+        // Named after the instance that asks for it, so the file's author finds the line.
+        if (j.contains("name") && j["name"].is_string())
+            ctx.setEntityPath(joinPath(parentPath, j["name"].get<std::string>()));
         ctx.error("no template at \"" + templatePath + "\"");
         return nullptr;
     }

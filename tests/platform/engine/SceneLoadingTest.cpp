@@ -136,7 +136,7 @@ TEST_F(SceneLoadingTest, MalformedInputIsReportedWithFileEntityPathAndField) {
          "level.json: entity 'A': position: expected [x, y] or [x, y, z]"},
         {R"({"entities": [{"name": "A", "colour": "red"}]})", "level.json: entity 'A': unknown key \"colour\""},
         {R"({"entities": [{"template": "Prefabs/Missing", "name": "X"}]})",
-         "level.json: no template at \"Prefabs/Missing\""},
+         "level.json: entity 'X': no template at \"Prefabs/Missing\""},
         {R"({"entities": [{"template": "Prefabs/Box", "overrides": {"Hinge": {"active": false}}}]})",
          "level.json: entity 'Box/Hinge': the template \"Prefabs/Box\" has no child \"Hinge\""},
         {R"({"entities": [{"template": "Prefabs/Loop"}]})",
