@@ -202,7 +202,10 @@ void SceneLoader::applyProperties(Entity& e, const nlohmann::json& j, LoadContex
             else if (isOverride) e.setName(value.get<std::string>());
         } else if (key == "active") {
             if (!value.is_boolean()) ctx.error("active is true or false");
-            else e.active_ = value.get<bool>();
+            else {
+                e.active_ = value.get<bool>();
+                e.invalidateActive();
+            }
         } else if (key == "layer") {
             e.setLayer(layerFromJson(value, ctx));
         } else if (key == "tag") {
@@ -293,7 +296,7 @@ void SceneLoader::addChildren(Entity& e, const nlohmann::json& list, LoadContext
     const std::string path = ctx.entityPath();
     for (const auto& entry : list) {
         if (auto child = buildEntity(entry, path, ctx)) {
-            child->parent_ = &e;
+            child->linkParent(&e);
             e.children_.push_back(std::move(child));
         }
     }
