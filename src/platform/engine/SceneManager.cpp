@@ -1,6 +1,6 @@
 #include "SceneManager.h"
 
-#include <filesystem>
+#include "DataFolder.h"
 #include <nlohmann/json.hpp>
 
 #include "Log.h"
@@ -69,7 +69,7 @@ std::string SceneManager::fileFor(std::string_view nameOrFile, int& buildIndex) 
 bool SceneManager::loadScene(std::string_view nameOrFile) {
     int index = -1;
     const std::string file = fileFor(nameOrFile, index);
-    if (file.empty() || !std::filesystem::exists(file)) {
+    if (file.empty() || !fileExists(file)) {
         Log::error("Scene \"" + std::string(nameOrFile) + "\" is not in the build and is no scene file");
         return false;
     }
