@@ -77,6 +77,14 @@ bool SceneManager::loadScene(std::string_view nameOrFile) {
     return true;
 }
 
+bool SceneManager::checkScene(std::string_view nameOrFile) const {
+    int index = -1;
+    const std::string file = fileFor(nameOrFile, index);
+    if (file.empty() || !fileExists(file)) return false;
+    std::vector<std::unique_ptr<Entity>> roots;
+    return SceneLoader::buildSceneFile(file, roots);
+}
+
 bool SceneManager::applyPendingLoad(World& world) {
     if (pending_.empty()) return true;
     const std::string request = std::exchange(pending_, std::string{});
