@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/DataGateway.h"
 #include "engine/DataFolder.h"
 #include "engine/JsonNumber.h"
 #include "engine/Log.h"
@@ -31,7 +32,8 @@ bool DataManager::readDocument(const std::string& path, nlohmann::ordered_json& 
 
 void DataManager::writeDocument(const std::string& path, const nlohmann::ordered_json& doc) {
     // writeFileAtomically logs the failure itself; the record in memory stays as it is.
-    engine::writeFileAtomically(path, doc.dump(2) + "\n");
+    if (!engine::writeFileAtomically(path, doc.dump(2) + "\n"))
+        DataGateway::warnProgressNotSaved(path + " cannot be written");
 }
 
 void DataManager::removeFile(const std::string& path) {
