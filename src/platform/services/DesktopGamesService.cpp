@@ -49,7 +49,15 @@ void DesktopGamesService::authenticate(SignInInteractivity, SignInDone done) {
     signingIn_.push_back(std::move(done));
 }
 
-void DesktopGamesService::update(double) {
+void DesktopGamesService::setAchievementTitle(const std::string& achievementId, const std::string& title) {
+    titles_[achievementId] = title;
+}
+
+void DesktopGamesService::update(double unscaledSeconds) {
+    if (!toasts_.empty()) {
+        toasts_.front().shownFor += unscaledSeconds;
+        if (toasts_.front().shownFor >= kToastSeconds) toasts_.erase(toasts_.begin());
+    }
     if (signingIn_.empty()) return;
     signedIn_ = true;
     debug("Games service: signed in on this computer");
@@ -107,6 +115,8 @@ void DesktopGamesService::unlockAchievement(const std::string& achievementId, Do
     if (!a.unlocked) {
         a.unlocked = true;
         save();
+        const auto title = titles_.find(achievementId);
+        toasts_.push_back({achievementId, title == titles_.end() ? achievementId : title->second, 0.0});
     }
     debug("Games service: achievement " + achievementId + " unlocked");
     answer(done, true);

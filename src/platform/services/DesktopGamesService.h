@@ -15,10 +15,18 @@ namespace engine::services {
 // the data folder, rewritten atomically on every change. The file is read on first use; one that
 // cannot be read is moved aside as "gamesservice.json.broken" with a warning, and the service
 // starts empty, as the game's saves do. Reports made before sign-in are dropped (the callbacks
-// say false), as the online service would.
+// say false), as the online service would. The first unlock of an achievement shows a toast (the
+// UI draws currentToast()) for a few seconds of real time, one after another.
 class DesktopGamesService final : public GamesService {
 public:
     static constexpr const char* kFileName = "gamesservice.json";
+    static constexpr double kToastSeconds = 3.5;
+
+    struct Toast {
+        std::string achievementId;
+        std::string title;
+        double shownFor = 0.0;  // seconds of real time
+    };
 
     using GamesService::authenticate;
 
@@ -42,6 +50,12 @@ public:
     std::optional<long long> bestScore(const std::string& leaderboardId) const;
     const GamesClientConfig& config() const { return config_; }
     std::string filePath() const;
+
+    // The name a toast shows for an achievement (an online service knows them from its
+    // configuration of the app); without one it shows the identifier.
+    void setAchievementTitle(const std::string& achievementId, const std::string& title);
+    // The toast on screen now, or nullptr.
+    const Toast* currentToast() const { return toasts_.empty() ? nullptr : &toasts_.front(); }
 
 private:
     struct Achievement {
@@ -67,6 +81,8 @@ private:
     bool activated_ = false;
     bool signedIn_ = false;
     std::vector<SignInDone> signingIn_;
+    std::map<std::string, std::string> titles_;
+    std::vector<Toast> toasts_;  // the first is on screen
     mutable std::optional<Record> record_;
     mutable std::string file_;  // where the record was read from
 };
