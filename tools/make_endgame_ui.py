@@ -12,9 +12,12 @@ and letterboxes the rest), in reference units with y up, from flat shapes in the
 
 The end-of-level menu is one panel for both outcomes. The code fills the title, the message and
 the reward and shows either "Next" or "Replay"; the decorations of each outcome sit under
-"Victory" and "Defeat", of which the code shows the one that fits. "Home", "Replay" and "Next" send
-HomeButtonPressed, ReplayButtonPressed and NextButtonPressed to the interface root (ClickMessage
-finds the nearest ancestor that answers), which closes the menu before it loads the scene.
+"Victory" and "Defeat", of which the code shows the one that fits. "Home" and "Replay" send
+HomeButtonPressed and ReplayButtonPressed to the interface root (ClickMessage finds the nearest
+ancestor that answers), which closes the menu before it loads the scene. "Next" sends the menu's
+own OnNextButtonPressed, which leaves the menu open until the next level has loaded: after the
+last level there is none, the not-ready message shows, and the player still has the menu's way
+home.
 
 The offer covers the game with a dim backdrop (nothing under it can be clicked) and shows its
 "win" part (the doubled reward with a coin) or its "lose" part (one fresh soldier) above the two
@@ -155,7 +158,7 @@ def endgame_menu():
         button("Replay", "Replay", (150, 0), (250, 84), "uiButton", "uiButtonOutline", "uiText",
                [click("ReplayButtonPressed")]),
         button("Next", "Next", (150, 0), (250, 84), "uiButtonAccent", "goldDark", "uiTextDark",
-               [click("NextButtonPressed")]),
+               [click("OnNextButtonPressed")]),
     ])
     return {
         "name": "EngameMenu",
@@ -289,7 +292,7 @@ def check_all():
     check_inside(menu, "EndgameMenu", (0, 0))
     require(menu, "EndgameMenu", ("Gift", "Gift/amount", "Desc", "Title", "buttons", "buttons/Home",
                                   "buttons/Next", "buttons/Replay", "Victory", "Defeat"))
-    for name, message in (("Home", "HomeButtonPressed"), ("Next", "NextButtonPressed"),
+    for name, message in (("Home", "HomeButtonPressed"), ("Next", "OnNextButtonPressed"),
                           ("Replay", "ReplayButtonPressed")):
         b = mt.find(menu, "buttons/" + name)
         calls = mt.components(b, "ClickMessage")

@@ -15,12 +15,15 @@ namespace engine::services {
 // the data folder, rewritten atomically on every change. The file is read on first use; one that
 // cannot be read is moved aside as "gamesservice.json.broken" with a warning, and the service
 // starts empty, as the game's saves do. Reports made before sign-in are dropped (the callbacks
-// say false), as the online service would. The first unlock of an achievement shows a toast (the
+// say false), as the online service would. Beside the totals the file keeps the latest reports
+// in the order they came ("history": "event <id> +n", "achievement <id> +n", "unlock <id>",
+// "score <id> n"), so a developer can follow what the game sent. The first unlock of an achievement shows a toast (the
 // UI draws currentToast()) for a few seconds of real time, one after another.
 class DesktopGamesService final : public GamesService {
 public:
     static constexpr const char* kFileName = "gamesservice.json";
     static constexpr double kToastSeconds = 3.5;
+    static constexpr std::size_t kHistoryLength = 200;
 
     struct Toast {
         std::string achievementId;
@@ -48,6 +51,8 @@ public:
     long long achievementSteps(const std::string& achievementId) const;
     bool isUnlocked(const std::string& achievementId) const;
     std::optional<long long> bestScore(const std::string& leaderboardId) const;
+    // The latest reports, oldest first.
+    const std::vector<std::string>& history() const;
     const GamesClientConfig& config() const { return config_; }
     std::string filePath() const;
 
@@ -66,10 +71,12 @@ private:
         std::map<std::string, unsigned long long> events;
         std::map<std::string, Achievement> achievements;
         std::map<std::string, long long> scores;
+        std::vector<std::string> history;
     };
 
     Record& record() const;  // loads the file on first use
     void save() const;
+    void remember(std::string report) const;
     bool refuse(const char* what, const std::string& id, const Done& done) const;
     void debug(const std::string& line) const;
     static void answer(const Done& done, bool success);
