@@ -41,6 +41,7 @@ DEFEAT_RED_DARK = "#7a2a24"
 DEFEAT_GREY = "#c3c6ce"  # a lost battle is drawn in the resting grey, light enough for the dark title
 DEFEAT_GREY_DARK = "#7d7f87"
 REFERENCE = (1280, 720)
+PANEL_SOLID = "#2f3542"  # the look's panel colour without its see-through: the fight stays behind it
 
 
 # ---- UI helpers -------------------------------------------------------------------------------
@@ -165,7 +166,7 @@ def endgame_menu():
         "active": False,
         "components": [
             rect_transform(PANEL, (0, -20)),
-            image("uiPanel", "RoundedRect", 28, "outline", 4, catches=True),
+            image(PANEL_SOLID, "RoundedRect", 28, "outline", 4, catches=True),
             {"type": "EndgameMenu",
              "headerLabel": {"ref": "Title", "component": "UIText"},
              "nextButton": {"ref": "buttons/Next"},
@@ -214,7 +215,7 @@ def ads_popup():
         "active": False,
         "components": [rect_transform((0, 0), stretch=True), image("uiDim", catches=True), {"type": "AdsPopup"}],
         "children": [
-            box("Panel", OFFER, (0, 0), "uiPanel", "RoundedRect", 28, "outline"),
+            box("Panel", OFFER, (0, 0), PANEL_SOLID, "RoundedRect", 28, "outline"),
             win, lose, buttons,
         ],
     }

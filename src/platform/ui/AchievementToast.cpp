@@ -58,7 +58,7 @@ void AchievementToast::draw(Painter& painter) const {
     const Vec2 output = painter.outputSize();
     const float s = scaleFor(output);
     const Rect r = bannerRect(output, toast->shownFor, services::DesktopGamesService::kToastSeconds);
-    painter.fillRoundedRect(r, UiLook::panelCornerRadius * s, UiLook::panel);
+    painter.fillRoundedRect(r, UiLook::panelCornerRadius * s, UiLook::panel.withAlpha(1.0f));  // over whatever is behind
     painter.strokeRoundedRect(r, UiLook::panelCornerRadius * s, UiLook::outlineWidth * s, Palette::goldDark);
 
     const float radius = 34.0f * s;
