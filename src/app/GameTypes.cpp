@@ -37,7 +37,7 @@
 #include "services/AdsButton.h"
 #include "services/GPGS.h"
 #include "ui/AdsPopup.h"
-#include "ui/ArmyPopupHandler.h"
+#include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
 #include "ui/InfoPopup.h"
@@ -47,6 +47,11 @@
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
 #include "ui/VictoryGameMenu.h"
+#include "ui/army/ArmyCard.h"
+#include "ui/army/ArmyInfo.h"
+#include "ui/army/ArmyShop.h"
+#include "ui/army/EnhanceInfoBox.h"
+#include "ui/army/TrainedArmy.h"
 
 namespace {
 
@@ -76,6 +81,9 @@ void registerEnums() {
                                     {"Atk", EnhanceUpgradeType::Atk},
                                     {"Def", EnhanceUpgradeType::Def},
                                     {"Hp", EnhanceUpgradeType::Hp}});
+    defineEnum<ArmyCard::CardMode>({{"Upgrade", ArmyCard::CardMode::Upgrade},
+                                    {"Train", ArmyCard::CardMode::Train},
+                                    {"Locked", ArmyCard::CardMode::Locked}});
     defineEnum<Tutorial::id>({{"mainmenu_1", Tutorial::id::mainmenu_1},
                               {"mainmenu_2", Tutorial::id::mainmenu_2},
                               {"armyshop_1", Tutorial::id::armyshop_1},
@@ -104,6 +112,11 @@ void registerComponents() {
     registerComponent<UiManager>();
     registerComponent<AdsPopup>();
     registerComponent<ArmyPopupHandler>();
+    registerComponent<ArmyShop>();
+    registerComponent<ArmyCard>();
+    registerComponent<EnhanceInfoBox>();
+    registerComponent<TrainedArmy>();
+    registerComponent<ArmyInfo>();
     registerComponent<GameSettingMenu>();
     registerComponent<IngameMenu>();
     registerComponent<InfoPopup>();
