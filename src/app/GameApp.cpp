@@ -153,7 +153,10 @@ int runGame(int argc, char** argv) {
             }
             // Levels (by name or as a level file) go through the game manager like a played level;
             // the other scenes of the build (the engine sandbox) are shown as they are.
-            if (isLevelRequest(options.scene)) GameManager::Instance().LoadScene(options.scene);
+            if (isLevelRequest(options.scene))
+                GameManager::Instance().LoadScene(options.scene);
+            else
+                GameManager::Instance().notLevels.insert(engine::SceneManager::nameFromPath(options.scene));
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }

@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "render/Painter.h"
 #include "ui/Canvas.h"
+#include "ui/ClickMessage.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/PunchOnClick.h"
@@ -35,6 +36,7 @@ void registerUiTypes() {
                              {"Caption", UITextStyle::Caption},
                              {"Button", UITextStyle::Button}});
     registerComponent<PunchOnClick>();
+    registerComponent<ClickMessage>();
     registerComponent<Canvas>();
     registerComponent<RectTransform>();
     registerComponent<UIImage>();
