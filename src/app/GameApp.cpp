@@ -6,6 +6,7 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "ui/MainMenuUI.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -62,6 +63,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     cli.add_option("--ads", app.adsMode, "Desktop rewarded videos: ready (default), none (never ready) or fail")
         ->check(CLI::IsMember({"ready", "none", "fail"}));
     auto* seedOpt = cli.add_option("--seed", options.seed, "Seed of the game's random draws");
+    cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
     (void)seedOpt;
 
     try {
@@ -86,6 +88,7 @@ int runGame(int argc, char** argv) {
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
+    MainMenuUI::setCheatsEnabled(options.cheats);
 
     engine::App app(options.app);
     return app.run([&](engine::World&) {

@@ -11,6 +11,7 @@ struct GameOptions {
     std::string scene;          // --scene: a scene of the build or a scene file
     std::optional<int> level;   // --level: a level by index
     std::optional<unsigned long long> seed;
+    bool cheats = false;        // --cheats: the developer's test button in the main menu
 };
 
 // Reads the command line. Returns an exit code when the program should stop at once: 0 after

@@ -8,7 +8,9 @@
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/PunchOnClick.h"
+#include "ui/UIBackKey.h"
 #include "ui/UIButton.h"
+#include "ui/UIClickMessage.h"
 #include "ui/UIImage.h"
 #include "ui/UIInputField.h"
 #include "ui/UIText.h"
@@ -40,6 +42,8 @@ void registerUiTypes() {
     registerComponent<UIImage>();
     registerComponent<UIText>();
     registerComponent<UIButton>();
+    registerComponent<UIBackKey>();
+    registerComponent<UIClickMessage>();
     registerComponent<UIToggle>();
     registerComponent<UIInputField>();
     registerComponent<EventSystem>();
