@@ -19,7 +19,7 @@ Layout: everything is laid out for a 1280x720 reference canvas, scaled to fit th
 letterboxed (the bars show the game or the main menu's backdrop behind), so the screens keep their
 proportions from 800x600 to 1920x1080 and nothing leaves the screen. Colours are the look's
 named colours (src/platform/ui/UiLook.h, src/platform/render/Palette.h); pictures are flat shapes
-with the dark outline. Buttons say what they do through UIClickMessage (the message goes to the
+with the dark outline. Buttons say what they do through ClickMessage (the message goes to the
 nearest component above the button that answers it); the button the back key presses carries
 UIBackKey.
 """
@@ -105,7 +105,7 @@ def button(name, text, transform, color="uiButton", message=None, back=False, te
     comps = [transform, img(color, "RoundedRect", outline, 16, raycast=True), {"type": "UIButton"},
              {"type": "ButtonUI"}]
     if message:
-        comps.append({"type": "UIClickMessage", "message": message})
+        comps.append({"type": "ClickMessage", "message": message})
     if back:
         comps.append({"type": "UIBackKey"})
     kids = list(children or [])

@@ -5,12 +5,12 @@
 #include "engine/World.h"
 #include "render/Painter.h"
 #include "ui/Canvas.h"
+#include "ui/ClickMessage.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/PunchOnClick.h"
 #include "ui/UIBackKey.h"
 #include "ui/UIButton.h"
-#include "ui/UIClickMessage.h"
 #include "ui/UIImage.h"
 #include "ui/UIInputField.h"
 #include "ui/UIText.h"
@@ -37,13 +37,13 @@ void registerUiTypes() {
                              {"Caption", UITextStyle::Caption},
                              {"Button", UITextStyle::Button}});
     registerComponent<PunchOnClick>();
+    registerComponent<ClickMessage>();
     registerComponent<Canvas>();
     registerComponent<RectTransform>();
     registerComponent<UIImage>();
     registerComponent<UIText>();
     registerComponent<UIButton>();
     registerComponent<UIBackKey>();
-    registerComponent<UIClickMessage>();
     registerComponent<UIToggle>();
     registerComponent<UIInputField>();
     registerComponent<EventSystem>();

@@ -1,4 +1,4 @@
-#include "ui/UIClickMessage.h"
+#include "ui/ClickMessage.h"
 
 #include "engine/Log.h"
 #include "ui/UIButton.h"
@@ -6,39 +6,40 @@
 namespace engine {
 
 namespace {
+
 bool answers(const Entity& e, const std::string& message) {
     for (const auto& c : e.components())
         if (c->typeInfo().findMessage(message)) return true;
     return false;
 }
+
 }  // namespace
 
-void UIClickMessage::onEnable() {
+void ClickMessage::onEnable() {
     button_ = entity().getComponent<UIButton>();
     if (!button_) {
-        Log::warning("UIClickMessage on " + entity().path() + " has no UIButton to listen to");
+        Log::warning("ClickMessage on " + entity().path() + " has no UIButton to listen to");
         return;
     }
     subscription_ = button_->onClick.subscribe([this] { send(); });
 }
 
-void UIClickMessage::onDisable() {
+void ClickMessage::onDisable() {
     if (button_) button_->onClick.unsubscribe(subscription_);
     button_.reset();
 }
 
-Entity* UIClickMessage::receiver() const {
-    if (Entity* t = target.get()) return t;
+Entity* ClickMessage::receiver() const {
+    if (target) return target.get();
     for (Entity* e = &entity(); e; e = e->parent())
         if (answers(*e, message)) return e;
     return nullptr;
 }
 
-void UIClickMessage::send() {
-    if (message.empty()) return;
+void ClickMessage::send() {
     Entity* to = receiver();
     if (!to) {
-        Log::warning("The button " + entity().path() + " sends " + message + " but nothing above it answers");
+        Log::warning("Button " + entity().path() + ": nothing above it answers " + message);
         return;
     }
     to->sendMessage(message);
