@@ -97,6 +97,9 @@ void BattleArea::AddSoldier(engine::Entity& character, int index, bool blink) {
     if (c && c->isDead) return;
     const engine::Vec3 slot = getSlotPos(character, index);
     character.setParent(&entity(), true);
+    // Set down ahead of the camera, which may still be travelling here: the soldier has not left
+    // the view, it has not entered it yet.
+    character.restartViewCheck();
     if (blink)
         character.setPosition(slot);
     else if (c)

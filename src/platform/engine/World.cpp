@@ -124,14 +124,23 @@ void World::runPhysicsSteps() {
     int budget = 8;
     while (physicsAccumulator_ + 1e-9 >= step && budget-- > 0) {
         physicsAccumulator_ -= step;
-        Time::enterPhysicsStep(true);
-        collectFrameComponents();
-        for (Component* c : frameComponents_)
-            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
-        for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
-        Time::enterPhysicsStep(false);
+        physicsStep();
     }
     if (budget < 0) physicsAccumulator_ = 0.0;
+}
+
+void World::physicsHooks() {
+    Time::enterPhysicsStep(true);
+    collectFrameComponents();
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+    Time::enterPhysicsStep(false);
+}
+
+void World::physicsSystems() {
+    Time::enterPhysicsStep(true);
+    for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
+    Time::enterPhysicsStep(false);
 }
 
 void World::frame(float unscaledDt) {
@@ -195,6 +204,9 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::un
     // The old scene's entities go first, with their hooks, children before parents.
     for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
     active_ = std::move(scene);
+    // The new scene's physics starts with a full step to go, whatever the old scene left over:
+    // the same input then plays the same way whether the scene was the first or the tenth.
+    physicsAccumulator_ = 0.0;
     std::vector<Entity*> placed;
     for (auto& r : roots) placed.push_back(&active_->addRoot(std::move(r)));
     // Every component of the new scene gets onCreate before any gets onEnable.
