@@ -1,6 +1,10 @@
 #include "data/ArmyDataGateway.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "data/ArmyTrainedData.h"
+#include "data/DataGateway.h"
 #include "data/DataManager.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
@@ -87,14 +91,28 @@ void ArmyDataGateway::saveTrainedData() {
     for (ArmyType kind : availableArmyType) saveTrainedDataType(kind);
 }
 
+// A hand-edited file can hold any number. A level outside the soldier templates has no soldier
+// to spawn (the kind would silently drop out of the army): the record itself loads within the
+// levels and enhancements the game has (clampLoaded of ArmyUpgradeData). More soldiers than the
+// army limit allows would all be spawned at the next level start (a million of them exhaust the
+// memory): that bound needs the profile, so it is applied here.
 void ArmyDataGateway::loadUpgradeData() {
     for (ArmyType kind : availableArmyType)
         upgradeData.insert_or_assign(kind, DataManager::loadData(upgradeFile(kind), ArmyUpgradeData(kind, 1, 0)));
 }
 
 void ArmyDataGateway::loadTrainedData() {
-    for (ArmyType kind : availableArmyType)
-        trainedData.insert_or_assign(kind, DataManager::loadData(trainedFile(kind), ArmyTrainedData{}).amount);
+    // The limit is the profile's, loaded before the army; without a profile nothing bounds it.
+    int room = DataGateway::player ? std::max(0, DataGateway::player->getArmyLimit()) : std::numeric_limits<int>::max();
+    for (ArmyType kind : availableArmyType) {
+        const int saved = DataManager::loadData(trainedFile(kind), ArmyTrainedData{}).amount;
+        const int amount = std::clamp(saved, 0, room);
+        if (amount != saved)
+            engine::Log::warning("Saved army: " + std::to_string(saved) + " trained " + kindName(kind) +
+                                 " do not fit the army limit; using " + std::to_string(amount));
+        room -= amount;
+        trainedData.insert_or_assign(kind, amount);
+    }
 }
 
 ArmyType ArmyDataGateway::getRandomArmyType() const {

@@ -12,9 +12,13 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "level/BattleArea.h"
+#include "level/LevelOutcome.h"
 #include "level/PhaseManager.h"
+#include "level/PhaseOrder.h"
 #include "level/RewardChest.h"
 #include "level/ViewportHandler.h"
 #include "puzzle/CameraSceneCollider.h"
@@ -23,33 +27,6 @@
 #include "ui/UiManager.h"
 
 namespace {
-
-// Level designers name phases "Phase1", "Phase2", ...: the order follows the names the way the
-// authoring tools list them. Letters compare without regard to case first, punctuation and spaces
-// come before digits and digits before letters; only when two names are equal that way does case
-// decide, lower case first. Names made of one case and digits thus compare character by character
-// ("Phase10" before "Phase2").
-int primaryRank(unsigned char c) {
-    if (std::isalpha(c)) return 2000 + std::tolower(c);
-    if (std::isdigit(c)) return 1000 + c;
-    return c;
-}
-
-bool phaseNameLess(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ra = primaryRank(static_cast<unsigned char>(a[i]));
-        const int rb = primaryRank(static_cast<unsigned char>(b[i]));
-        if (ra != rb) return ra < rb;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool la = std::islower(static_cast<unsigned char>(a[i])) != 0;
-        const bool lb = std::islower(static_cast<unsigned char>(b[i])) != 0;
-        if (la != lb) return la;
-    }
-    return false;
-}
 
 template <class T>
 T& getOrAdd(engine::Entity& e) {
@@ -73,6 +50,7 @@ void LevelManager::InitFirstTime() {
 
     GameManager& gm = GameManager::Instance();
     gm.currentLevelManager = this;
+    startFrame = engine::Time::frameCount();
     SpawnArmyFromData();
 
     phaseList.clear();
@@ -130,6 +108,9 @@ void LevelManager::MoveToNextPhase() {
     }
     currentPhaseManager = phaseList.front();
     phaseList.erase(phaseList.begin());
+    // Replays are timed against this line: a recorded move waits for its phase to begin.
+    engine::Log::info("phase \"" + currentPhaseManager->entity().name() + "\" started after " +
+                      std::to_string(engine::Time::frameCount() - startFrame) + " frames");
     currentPhaseManager->StartPhase();
 }
 
@@ -171,6 +152,7 @@ void LevelManager::OnVictory() {
     UiManager::Instance().ShowEndgameMenu(true);
     victory = true;
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
+    reportOutcome(true);
     levelEnded.raise(true);
 }
 
@@ -179,7 +161,13 @@ void LevelManager::OnLose() {
     ended_ = true;
     UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
+    reportOutcome(false);
     levelEnded.raise(false);
+}
+
+void LevelManager::reportOutcome(bool isVictory) {
+    const std::string& name = entity().scene() ? entity().scene()->name() : entity().name();
+    LevelOutcome::report(name, isVictory, engine::Time::frameCount() - startFrame);
 }
 
 void LevelManager::SpawnSoldierToBattle(ArmyType type, int soldierLevel) {

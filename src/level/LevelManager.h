@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/ArmyType.h"
@@ -35,6 +36,8 @@ public:
     unsigned int chestPicked = 0;
     bool inited = false;
     bool victory = false;
+    // The frame on which the level was set up: the outcome line counts the frames from there.
+    std::uint64_t startFrame = 0;
 
     // Raised once when the level ends: true for a victory, false for a defeat (again after a
     // revived army is lost once more).
@@ -59,4 +62,5 @@ private:
     bool ended_ = false;
     // A phase completed after the level was lost; it moves on if the revive reward reopens it.
     bool heldPhaseCompletion_ = false;
+    void reportOutcome(bool isVictory);
 };
