@@ -287,14 +287,14 @@ TEST_P(BattleDefeatOfferTest, OnlyAWatchedVideoRevives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, BattleDefeatOfferTest,
-                         ::testing::Values(
-                             DefeatCase{"WatchTheVideo", DesktopAds::Mode::Ready, Choice::WatchVideo, true, false},
-                             DefeatCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, false, true},
-                             DefeatCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, false, true},
-                             DefeatCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, false, true},
-                             DefeatCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, false, false}),
-                         [](const ::testing::TestParamInfo<DefeatCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, BattleDefeatOfferTest,
+    ::testing::Values(DefeatCase{"WatchTheVideo", DesktopAds::Mode::Ready, Choice::WatchVideo, true, false},
+                      DefeatCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, false, true},
+                      DefeatCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, false, true},
+                      DefeatCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, false, true},
+                      DefeatCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, false, false}),
+    [](const ::testing::TestParamInfo<DefeatCase>& p) { return std::string(p.param.name); });
 
 TEST(EndOfLevelTest, ARevivedSoldierFightsOnAndASecondDefeatOffersAgain) {
     EndOfLevel e;

@@ -98,9 +98,9 @@ TEST_F(DesktopGamesServiceTest, EventsAchievementsAndScoresSurviveARestart) {
     EXPECT_FALSE(again.isUnlocked("ach_clear"));
     EXPECT_EQ(again.bestScore("board"), 10);
     EXPECT_EQ(again.bestScore("other"), std::nullopt);
-    EXPECT_EQ(again.history(), (std::vector<std::string>{"event event_chests +2", "event event_chests +3",
-                                                         "event event_wins +0", "achievement ach_clear +1",
-                                                         "unlock ach_enemy", "score board 10"}))
+    EXPECT_EQ(again.history(),
+              (std::vector<std::string>{"event event_chests +2", "event event_chests +3", "event event_wins +0",
+                                        "achievement ach_clear +1", "unlock ach_enemy", "score board 10"}))
         << "the reports in the order they came; refused and unchanged ones are not reports";
 
     signIn();
