@@ -9,6 +9,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 
 namespace {
@@ -87,6 +88,8 @@ int runGame(int argc, char** argv) {
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
+    // The desktop stand-in for a rewarded video advertises the game itself.
+    engine::AdsOverlay::setTitle("Hook Bridge");
 
     engine::App app(options.app);
     return app.run([&](engine::World&) {
