@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "level/LevelValidator.h"
@@ -144,6 +145,8 @@ int runGame(int argc, char** argv) {
     registerGameTypes();
     if (options.validate) return validateScenes(*options.validate);
     MainMenuUI::setCheatsEnabled(options.cheats);
+    // The desktop stand-in for a rewarded video advertises the game itself.
+    engine::AdsOverlay::setTitle("Hook Bridge");
 
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
