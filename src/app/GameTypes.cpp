@@ -34,6 +34,7 @@
 #include "puzzle/DragableObject.h"
 #include "puzzle/RopeBridge.h"
 #include "puzzle/solidGround.h"
+#include "services/AdsButton.h"
 #include "services/GPGS.h"
 #include "ui/AdsPopup.h"
 #include "ui/BackKeyHandler.h"
@@ -52,6 +53,7 @@
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
+#include "ui/VictoryGameMenu.h"
 #include "ui/army/ArmyCard.h"
 #include "ui/army/ArmyInfo.h"
 #include "ui/army/ArmyShop.h"
@@ -163,6 +165,8 @@ void registerComponents() {
     registerComponent<CameraSceneCollider>();
     registerComponent<solidGround>();
     registerComponent<GPGS>();
+    registerComponent<AdsButton>();
+    registerComponent<VictoryGameMenu>();
     registerComponent<MoveAlongPath>();
     registerComponent<Trap>();
     registerComponent<LaserTrap>();

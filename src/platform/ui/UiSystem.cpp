@@ -58,6 +58,11 @@ UiSystem::UiSystem(World& world, const SystemOptions&) : world_(world) {
             kCanvasOverlayOrder);
         render->addOverlay(
             [this, alive](Painter& painter) {
+                if (!alive.expired()) toast_.draw(painter);
+            },
+            kToastOverlayOrder);
+        render->addOverlay(
+            [this, alive](Painter& painter) {
                 if (!alive.expired()) ads_.draw(painter);
             },
             kAdsOverlayOrder);
