@@ -151,25 +151,16 @@ TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
 }
 
 TEST_F(MenusTest, BackInTheMainMenuClosesWhatIsOpenThenAsksBeforeQuitting) {
-    back();
-    EXPECT_TRUE(find(kTutorial1)->getComponent<tutorial_image>()->isWatched) << "the top tutorial first";
-    back();
-    EXPECT_TRUE(find(kTutorial2)->getComponent<tutorial_image>()->isWatched);
-    tw.runSeconds(0.3);
-
     ui().showInfoPopup("Not enough gem!");
     back();
     EXPECT_FALSE(shown("UI/InfoPopup"));
     ui().showArmyPopup(true);
     tw.runSeconds(0.3);
-    for (const char* id : {"armyshop_1", "armyshop_2", "armyshop_3"}) {
-        back();
-        EXPECT_TRUE(find(std::string("UI/ArmyPopup/Tutorial_") + id)->getComponent<tutorial_image>()->isWatched)
-            << "the shop's tutorial cards go first, the top one each time: " << id;
-        EXPECT_TRUE(shown("UI/ArmyPopup"));
-    }
+    EXPECT_TRUE(shown("UI/ArmyShopTutorials/Cards/Tutorial_armyshop_1")) << "the shop's hints come with it";
     back();
     EXPECT_FALSE(shown("UI/ArmyPopup"));
+    tw.frames(2);
+    EXPECT_FALSE(shown("UI/ArmyShopTutorials/Cards")) << "and go with it";
     ui().ShowRatePopup();
     back();
     EXPECT_FALSE(shown("UI/RatePopup"));
@@ -177,6 +168,8 @@ TEST_F(MenusTest, BackInTheMainMenuClosesWhatIsOpenThenAsksBeforeQuitting) {
     back();
     EXPECT_FALSE(shown("UI/GameSettingMenu"));
     EXPECT_FALSE(shown("UI/QuitPopup")) << "each press closes one thing only";
+    EXPECT_FALSE(find(kTutorial1)->getComponent<tutorial_image>()->isWatched)
+        << "the tutorial cards are hints, not popups: the back key leaves them";
 
     back();
     EXPECT_TRUE(shown("UI/QuitPopup/Panel/Title"));
@@ -195,11 +188,6 @@ TEST_F(MenusTest, BackInALevelPausesInTheInGameMenuWhichResumesRestartsOrLeaves)
     dismissMainMenuTutorials();
     playLevel();
     EXPECT_TRUE(shown("UI/IngameMenu/LevelControls/PauseButton"));
-    tw.runSeconds(0.3);
-    back();
-    back();
-    EXPECT_TRUE(find("UI/IngameMenu/LevelControls/Tutorial_ingame_2")->getComponent<tutorial_image>()->isWatched)
-        << "a new player's two hints are closed first";
     EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu"));
 
     back();
