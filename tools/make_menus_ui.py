@@ -142,8 +142,9 @@ def ingame_menu():
             button("Button", "x1", stretch(), color="uiButtonMuted", message="NextSpeed", active=False,
                    outline="outline"),
         ]),
-        tutorial_instance("ingame_1"),
+        # The first to read on top.
         tutorial_instance("ingame_2"),
+        tutorial_instance("ingame_1"),
     ], active=False)
     pause = node("PauseMenu", [stretch()], [
         dim(),
