@@ -350,15 +350,19 @@ def puzzle(theme, layout, chests=(("SMALL", 0.3),), hazards=(), **kw):
             pos = (x, y + where[2])
         else:
             pos = where
+        extra = dict(extra)
+        if extra.pop("stone", False):
+            p.add(*ground(theme, name + " Stone", pos[0] - 1.0, pos[0] + 1.0, top=pos[1], bottom=pos[1] - 0.8))
         p.add(hazard(template, name, pos, **extra))
     return p
 
 
-def spikes(name, where, rest=0.0, rot=0.0):
-    """Spikes on a stone: deadly for good (rest 0), or a timed trap resting `rest` seconds."""
+def spikes(name, where, rest=1.4, stone=False):
+    """Spikes that stab and rest in turn (red and striped while they stab, grey at rest); with
+    `stone`, standing on a block of rock of their own."""
     extra = {"components": [{"type": "Trap", "restTime": rest}]}
-    if rot:
-        extra["rotation"] = rot
+    if stone:
+        extra["stone"] = True
     return ("TimedTrap", name, where, extra)
 
 
@@ -419,10 +423,10 @@ def campaign(t):
         1: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("MEDIUM", 0.75)])],
         2: [puzzle(t, "ledge", chests=[("BIG", 0.3)]), Battle([G1])],
         3: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                   hazards=[spikes("Spikes", (-1.4, -3.0))]),
+                   hazards=[spikes("Spikes", (-1.9, -3.0), stone=True)]),
             Battle([G1])],
         4: [puzzle(t, "gap", chests=[("SMALL", 0.2), ("SMALL", 0.8)],
-                   hazards=[spikes("Timed Spikes", route(0.5, -0.95), rest=1.4)]),
+                   hazards=[spikes("Timed Spikes", route(0.5, -0.6), stone=True)]),
             Battle([G1, G1])],
         5: [puzzle(t, "boulder", chests=[("SMALL", 0.25)]),
             puzzle(t, "gap", chests=[("MEDIUM", 0.3)], hazards=[blades("Blade Trap", route(0.62, 2.4))]),
@@ -437,16 +441,16 @@ def campaign(t):
             Battle([G1, G1, G1, G1])],
         9: [puzzle(t, "gap", chests=[("SMALL", 0.2)],
                    hazards=[saw_line("Saw", route(0.55, 0.0), (0, 2.0), (0, 4.5), 2.0)]),
-            puzzle(t, "pillar", chests=[("MEDIUM", 0.3)], hazards=[spikes("Spikes", (-1.4, -3.0))]),
+            puzzle(t, "pillar", chests=[("MEDIUM", 0.3)], hazards=[spikes("Spikes", (-1.9, -3.0), stone=True)]),
             Battle([G1, G1, G1, G1])],
         # Desert: the spawn traps and the first stronger goblin, then the hazards combined.
         10: [puzzle(t, "gap", chests=[("MEDIUM", 0.3)]),
              Battle([G2])],
         11: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
-                    hazards=[spikes("Spikes", (-1.4, -3.0)), blades("Blade Trap", route(0.8, 3.1))]),
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), blades("Blade Trap", route(0.8, 3.1))]),
              Battle([G2, G1])],
         12: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
-                    hazards=[laser("Laser", (0.0, -4.6), 0.0), spikes("Timed Spikes", route(0.85, -0.95), 1.4)]),
+                    hazards=[laser("Laser", (0.0, -4.6), 0.0), spikes("Timed Spikes", route(0.85, -0.6), stone=True)]),
              Battle([G2, G1, G1])],
         13: [puzzle(t, "valley", chests=[("SMALL", 0.3)],
                     hazards=[saw_circle("Circle Saw", route(0.5, 2.4), 1.0)]),
@@ -463,11 +467,11 @@ def campaign(t):
                     hazards=[laser("Laser", (0.0, -4.6), 0.0), blades("Blade Trap", route(0.82, 3.0))]),
              Battle([G2, G2, G1])],
         17: [puzzle(t, "valley", chests=[("SMALL", 0.3), ("SMALL", 0.7)],
-                    hazards=[spikes("Timed Spikes", route(0.45, -0.95), 1.4),
+                    hazards=[spikes("Timed Spikes", route(0.45, -0.6), stone=True),
                              saw_line("Saw", route(0.75, 0.0), (0, 2.2), (0, 4.2), 2.0)]),
              Battle([G2, G2, G2])],
         18: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[spikes("Spikes", (-1.4, -3.0)), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
              puzzle(t, "boulder", chests=[("SMALL", 0.3)], hazards=[laser("Laser", (0.0, -4.6), 0.0)]),
              Battle([G2, G2, G2, G1])],
         19: [puzzle(t, "ledge", chests=[("BIG", 0.3)],
@@ -478,21 +482,21 @@ def campaign(t):
         20: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
              Battle([G3])],
         21: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
-                    hazards=[spikes("Spikes", (-1.4, -3.0)), saw_circle("Circle Saw", route(0.8, 2.6), 1.0)]),
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), saw_circle("Circle Saw", route(0.8, 2.6), 1.0)]),
              Battle([G3, G2])],
         22: [puzzle(t, "valley", chests=[("MEDIUM", 0.3)],
-                    hazards=[turret("Turret", (4.0, 4.6), -90.0, 2.5), spikes("Timed Spikes", route(0.7, -0.95), 1.4)]),
+                    hazards=[turret("Turret", (4.0, 4.6), -90.0, 2.5), spikes("Timed Spikes", route(0.7, -0.6), stone=True)]),
              Battle([G3, G2, G1])],
         23: [puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[blades("Blade Trap", route(0.8, -2.6))]),
              puzzle(t, "boulder", chests=[("SMALL", 0.3)],
                     hazards=[laser("Laser", (0.0, -4.6), 0.0), turret("Turret", (4.0, 4.6), -90.0, 2.5)]),
              Battle([G3, G2, G2])],
         24: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[spinner("Spinner", route(0.8, 2.4), 90), spikes("Spikes", (-1.4, -3.0))]),
+                    hazards=[spinner("Spinner", route(0.8, 2.4), 90), spikes("Spikes", (-1.9, -3.0), stone=True)]),
              Battle([G3, G3])],
         25: [puzzle(t, "gap", chests=[("SMALL", 0.3)],
                     hazards=[saw_line("Saw", route(0.35, 0.0), (0, 2.0), (0, 4.5), 2.0),
-                             spikes("Timed Spikes", route(0.75, -0.95), 1.4)]),
+                             spikes("Timed Spikes", route(0.75, -0.6), stone=True)]),
              puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
              Battle([G3, G3, G1])],
         26: [puzzle(t, "ledge", chests=[("BIG", 0.3)],
@@ -501,13 +505,13 @@ def campaign(t):
         27: [puzzle(t, "valley", chests=[("SMALL", 0.3), ("SMALL", 0.7)],
                     hazards=[ball_arch("Swinging Ball", (0.0, 4.2), 2.2, -7.0)]),
              puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[spikes("Spikes", (-1.4, -3.0)), spinner("Spinner", route(0.8, 2.4), 90)]),
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), spinner("Spinner", route(0.8, 2.4), 90)]),
              Battle([G3, G3, G2])],
         28: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
                     hazards=[laser("Laser", (0.0, -4.6), 0.0), saw_circle("Circle Saw", route(0.85, 2.6), 1.0)]),
              Battle([G4])],
         29: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("MEDIUM", 0.75)],
-                    hazards=[spikes("Spikes", (-1.4, -3.0)), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
              puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[blades("Blade Trap", route(0.8, -2.6))]),
              Battle([G4, G3, G2])],
     }
