@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
@@ -83,6 +84,9 @@ engine::Entity* LevelManager::spawnSoldier(ArmyType type, int soldierLevel) {
     if (!soldier) return nullptr;
     if (Character* character = soldier->getComponent<Character>()) character->InitData(type, soldierLevel);
     armyList.emplace_back(soldier);
+    // A soldier added after a defeat (the revive reward) plays on: the level is open again, and
+    // the death of this soldier is a defeat of its own.
+    if (!victory) ended_ = false;
     return soldier;
 }
 
@@ -91,6 +95,11 @@ void LevelManager::SpawnAndAddSoldier(ArmyType type, int soldierLevel, int soldi
 }
 
 void LevelManager::MoveToNextPhase() {
+    if (ended_) {
+        // The level was lost in the same step as the phase's goal was met: the defeat stands.
+        if (!victory) heldPhaseCompletion_ = true;
+        return;
+    }
     // Phases destroyed with their entity since set-up are passed over.
     while (!phaseList.empty() && !phaseList.front()) phaseList.erase(phaseList.begin());
     if (phaseList.empty()) {
@@ -132,6 +141,8 @@ void LevelManager::OnCharacterDead(Character& soldier) {
 }
 
 void LevelManager::OnVictory() {
+    if (ended_) return;
+    ended_ = true;
     for (const engine::Ref<engine::Entity>& soldier : armyList) {
         if (!soldier) continue;
         if (Character* character = soldier->getComponent<Character>()) character->StartCelebrate();
@@ -142,12 +153,16 @@ void LevelManager::OnVictory() {
     victory = true;
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
     reportOutcome(true);
+    levelEnded.raise(true);
 }
 
 void LevelManager::OnLose() {
+    if (ended_) return;
+    ended_ = true;
     UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
     reportOutcome(false);
+    levelEnded.raise(false);
 }
 
 void LevelManager::reportOutcome(bool isVictory) {
@@ -162,4 +177,5 @@ void LevelManager::SpawnSoldierToBattle(ArmyType type, int soldierLevel) {
     BattleArea& battle = *currentPhaseManager->battle;
     battle.AddSoldier(*soldier, 0, true);
     battle.StartFight();
+    if (std::exchange(heldPhaseCompletion_, false)) MoveToNextPhase();
 }

@@ -1,16 +1,14 @@
 #include "services/DesktopGamesService.h"
 
-#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/DataFolder.h"
+#include "engine/JsonNumber.h"
 #include "engine/Log.h"
 #include "services/ServiceCallbacks.h"
 
 namespace engine::services {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,8 +17,9 @@ constexpr long long kMostSteps = std::numeric_limits<int>::max();
 std::string decodeEvents(const nlohmann::json& j, std::map<std::string, unsigned long long>& out) {
     if (!j.is_object()) return "events: expected an object";
     for (const auto& [id, count] : j.items()) {
-        if (!count.is_number_unsigned()) return "events: \"" + id + "\" is not a count";
-        out[id] = count.get<unsigned long long>();
+        unsigned long long n = 0;
+        if (!jsonToInteger(count, n).empty()) return "events: \"" + id + "\" is not a count";
+        out[id] = n;
     }
     return {};
 }
@@ -28,8 +27,9 @@ std::string decodeEvents(const nlohmann::json& j, std::map<std::string, unsigned
 std::string decodeScores(const nlohmann::json& j, std::map<std::string, long long>& out) {
     if (!j.is_object()) return "leaderboards: expected an object";
     for (const auto& [id, score] : j.items()) {
-        if (!score.is_number_integer()) return "leaderboards: \"" + id + "\" is not a score";
-        out[id] = score.get<long long>();
+        long long n = 0;
+        if (!jsonToInteger(score, n).empty()) return "leaderboards: \"" + id + "\" is not a score";
+        out[id] = n;
     }
     return {};
 }
@@ -49,7 +49,15 @@ void DesktopGamesService::authenticate(SignInInteractivity, SignInDone done) {
     signingIn_.push_back(std::move(done));
 }
 
-void DesktopGamesService::update(double) {
+void DesktopGamesService::setAchievementTitle(const std::string& achievementId, const std::string& title) {
+    titles_[achievementId] = title;
+}
+
+void DesktopGamesService::update(double unscaledSeconds) {
+    if (!toasts_.empty()) {
+        toasts_.front().shownFor += unscaledSeconds;
+        if (toasts_.front().shownFor >= kToastSeconds) toasts_.erase(toasts_.begin());
+    }
     if (signingIn_.empty()) return;
     signedIn_ = true;
     debug("Games service: signed in on this computer");
@@ -82,6 +90,7 @@ void DesktopGamesService::incrementEvent(const std::string& eventId, unsigned st
     if (refuse("event", eventId, {})) return;
     unsigned long long& count = record().events[eventId];
     count += steps;
+    remember("event " + eventId + " +" + std::to_string(steps));
     save();
     debug("Games service: event " + eventId + " + " + std::to_string(steps) + " = " + std::to_string(count));
 }
@@ -96,6 +105,7 @@ void DesktopGamesService::incrementAchievement(const std::string& achievementId,
     }
     Achievement& a = record().achievements[achievementId];
     a.steps = std::min(kMostSteps, a.steps + steps);
+    remember("achievement " + achievementId + " +" + std::to_string(steps));
     save();
     debug("Games service: achievement " + achievementId + " at " + std::to_string(a.steps) + " steps");
     answer(done, true);
@@ -106,7 +116,10 @@ void DesktopGamesService::unlockAchievement(const std::string& achievementId, Do
     Achievement& a = record().achievements[achievementId];
     if (!a.unlocked) {
         a.unlocked = true;
+        remember("unlock " + achievementId);
         save();
+        const auto title = titles_.find(achievementId);
+        toasts_.push_back({achievementId, title == titles_.end() ? achievementId : title->second, 0.0});
     }
     debug("Games service: achievement " + achievementId + " unlocked");
     answer(done, true);
@@ -118,6 +131,7 @@ void DesktopGamesService::reportScore(const std::string& leaderboardId, long lon
     const auto it = scores.find(leaderboardId);
     if (it == scores.end() || score > it->second) {
         scores[leaderboardId] = score;
+        remember("score " + leaderboardId + " " + std::to_string(score));
         save();
     }
     answer(done, true);
@@ -148,16 +162,24 @@ std::optional<long long> DesktopGamesService::bestScore(const std::string& leade
     return it->second;
 }
 
+const std::vector<std::string>& DesktopGamesService::history() const { return record().history; }
+
+void DesktopGamesService::remember(std::string report) const {
+    std::vector<std::string>& history = record().history;
+    history.push_back(std::move(report));
+    if (history.size() > kHistoryLength) history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+}
+
 DesktopGamesService::Record& DesktopGamesService::record() const {
     if (record_) return *record_;
     record_.emplace();
     file_ = filePath();
     std::string text;
-    if (!fs::exists(file_) || !readFile(file_, text)) return *record_;
+    if (!fileExists(file_) || !readFile(file_, text)) return *record_;
     std::string problem;
     try {
         problem = decode(nlohmann::json::parse(text), *record_);
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {  // out_of_range too, for a number such as 1e800
         problem = "not valid JSON";
     }
     if (!problem.empty()) {
@@ -173,15 +195,26 @@ std::string DesktopGamesService::decode(const nlohmann::json& doc, Record& out) 
         if (std::string e = decodeEvents(*it, out.events); !e.empty()) return e;
     if (auto it = doc.find("leaderboards"); it != doc.end())
         if (std::string e = decodeScores(*it, out.scores); !e.empty()) return e;
+    if (auto it = doc.find("history"); it != doc.end()) {
+        if (!it->is_array()) return "history: expected a list";
+        for (const auto& line : *it) {
+            if (!line.is_string()) return "history: every entry is a line of text";
+            out.history.push_back(line.get<std::string>());
+        }
+        if (out.history.size() > kHistoryLength)
+            out.history.erase(out.history.begin(), out.history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+    }
     if (auto it = doc.find("achievements"); it != doc.end()) {
         if (!it->is_object()) return "achievements: expected an object";
         for (const auto& [id, a] : it->items()) {
             const auto steps = a.is_object() ? a.find("steps") : a.end();
             const auto unlocked = a.is_object() ? a.find("unlocked") : a.end();
+            unsigned long long n = 0;
             if (!a.is_object() || steps == a.end() || !steps->is_number_unsigned() || unlocked == a.end() ||
-                !unlocked->is_boolean())
+                !unlocked->is_boolean() || !jsonToInteger(*steps, n).empty())
                 return "achievements: \"" + id + "\" is not {\"steps\": n, \"unlocked\": true or false}";
-            out.achievements[id] = {std::min(kMostSteps, steps->get<long long>()), unlocked->get<bool>()};
+            const long long capped = n > static_cast<unsigned long long>(kMostSteps) ? kMostSteps : static_cast<long long>(n);
+            out.achievements[id] = {capped, unlocked->get<bool>()};
         }
     }
     return {};
@@ -195,6 +228,7 @@ void DesktopGamesService::save() const {
     for (const auto& [id, a] : record_->achievements)
         doc["achievements"][id] = {{"steps", a.steps}, {"unlocked", a.unlocked}};
     for (const auto& [id, score] : record_->scores) doc["leaderboards"][id] = score;
+    doc["history"] = record_->history;
     writeFileAtomically(file_, doc.dump(2) + "\n");
 }
 
