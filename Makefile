@@ -2,13 +2,13 @@
 #   make play   installs what the build needs, builds the game and starts it
 #   make test   installs what the build needs, builds and runs the whole test suite
 # `make play` compiles the game alone (no test, no benchmark), so a first run reaches its first
-# frame soon; `make test` compiles the game and its tests (the debug and asan presets build no
-# benchmarks; `make bench` and CI's release build do).
+# frame soon; `make test` compiles the game and its tests (benchmarks are built by `make bench`
+# and by CI's release build).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: play test test-asan deps build build-release build-debug build-asan bench install format clean
+.PHONY: play test test-asan deps build build-debug build-asan bench install format clean
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -27,11 +27,6 @@ build:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target hookbridge
 
-# Everything of the release tree: the game, its tests and the benchmarks.
-build-release:
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
-
 build-debug:
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
@@ -40,8 +35,11 @@ build-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-bench: deps build-release
-	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+# The benchmarks are built only here (not by play or test); see bench/README.md for reading them.
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target hookbridge benchmarks
+	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && SDL_AUDIODRIVER=dummy "$$b"; done
 
 # The game, its assets, desktop entry, icons and AppStream file under PREFIX.
 install: deps build

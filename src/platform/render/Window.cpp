@@ -51,12 +51,14 @@ bool Window::open(const Options& options) {
         close();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-    if (!options.iconFile.empty()) showIcon(options.iconFile);
     if (!createRenderer()) {
         close();
         return false;
     }
+    // After the renderer: an OpenGL renderer makes SDL create the X11 window again, which drops a
+    // minimum set before.
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    if (!options.iconFile.empty()) showIcon(options.iconFile);
     return true;
 }
 
