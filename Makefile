@@ -1,10 +1,14 @@
 # The two commands of the README:
 #   make play   installs what the build needs, builds the game and starts it
 #   make test   installs what the build needs, builds and runs the whole test suite
+# `make play` compiles the game alone (no test, no benchmark), so a first run reaches its first
+# frame soon; `make test` compiles the game and its tests (benchmarks are built by `make bench`
+# and by CI's release build).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: play test test-asan deps build build-debug build-asan bench format clean
+.PHONY: play test test-asan deps build build-debug build-asan bench install format clean
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -18,9 +22,10 @@ test-asan: deps build-asan
 deps:
 	@bash scripts/setup-deps
 
+# The game alone, optimised.
 build:
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target hookbridge
 
 build-debug:
 	cmake --preset debug >/dev/null
@@ -35,6 +40,10 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target hookbridge benchmarks
 	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && SDL_AUDIODRIVER=dummy "$$b"; done
+
+# The game, its assets, desktop entry, icons and AppStream file under PREFIX.
+install: deps build
+	cmake --install build/release --prefix $(PREFIX)
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
