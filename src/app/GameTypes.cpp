@@ -36,7 +36,7 @@
 #include "puzzle/solidGround.h"
 #include "services/GPGS.h"
 #include "ui/AdsPopup.h"
-#include "ui/ArmyPopupHandler.h"
+#include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
 #include "ui/InfoPopup.h"
@@ -45,6 +45,11 @@
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
+#include "ui/army/ArmyCard.h"
+#include "ui/army/ArmyInfo.h"
+#include "ui/army/ArmyShop.h"
+#include "ui/army/EnhanceInfoBox.h"
+#include "ui/army/TrainedArmy.h"
 
 namespace {
 
@@ -74,6 +79,9 @@ void registerEnums() {
                                     {"Atk", EnhanceUpgradeType::Atk},
                                     {"Def", EnhanceUpgradeType::Def},
                                     {"Hp", EnhanceUpgradeType::Hp}});
+    defineEnum<ArmyCard::CardMode>({{"Upgrade", ArmyCard::CardMode::Upgrade},
+                                    {"Train", ArmyCard::CardMode::Train},
+                                    {"Locked", ArmyCard::CardMode::Locked}});
     defineEnum<Tutorial::id>({{"mainmenu_1", Tutorial::id::mainmenu_1},
                               {"mainmenu_2", Tutorial::id::mainmenu_2},
                               {"armyshop_1", Tutorial::id::armyshop_1},
@@ -102,6 +110,11 @@ void registerComponents() {
     registerComponent<UiManager>();
     registerComponent<AdsPopup>();
     registerComponent<ArmyPopupHandler>();
+    registerComponent<ArmyShop>();
+    registerComponent<ArmyCard>();
+    registerComponent<EnhanceInfoBox>();
+    registerComponent<TrainedArmy>();
+    registerComponent<ArmyInfo>();
     registerComponent<GameSettingMenu>();
     registerComponent<IngameMenu>();
     registerComponent<InfoPopup>();

@@ -44,8 +44,11 @@ public:
     App& operator=(const App&) = delete;
 
     // afterFirstFrame runs once after frame 1 (the command line's scene requests go there).
-    // Returns the process exit code.
-    int run(const std::function<void(World&)>& afterFirstFrame = {});
+    // beforeStart runs once the world holds the layers and the build's scene list, before any
+    // window opens or scene is built; false ends the run with exit code 2 (a request of the
+    // command line that cannot be met). Returns the process exit code.
+    int run(const std::function<void(World&)>& afterFirstFrame = {},
+            const std::function<bool(World&)>& beforeStart = {});
 
     // Ends the run after the current frame with this exit code.
     void quit(int exitCode);

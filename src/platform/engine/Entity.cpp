@@ -161,6 +161,11 @@ std::uint64_t Entity::transformVersion() const {
     return v;
 }
 
+void Entity::restartViewCheck() {
+    ++viewEpoch_;
+    for (const auto& child : children_) child->restartViewCheck();
+}
+
 void Entity::setParent(Entity* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && (newParent == this || newParent->isDescendantOf(*this))) {

@@ -67,6 +67,12 @@ public:
     // Bumped by every change of this entity's transform or of a parent's; lets the physics layer
     // see that game code moved a body.
     std::uint64_t transformVersion() const;
+    // Restarts the view history of this entity and its subtree: from now on they count as not yet
+    // seen by any camera, so leaving the view is reported only after they have been in view again.
+    // For an entity placed somewhere new (a soldier set into a battle the camera is still
+    // travelling to): it has not left the view, it has not entered it yet.
+    void restartViewCheck();
+    std::uint32_t viewEpoch() const { return viewEpoch_; }
 
     Entity* parent() const { return parent_; }
     // Moves the entity under a new parent (nullptr: a root of its scene). With worldPositionStays
@@ -186,6 +192,7 @@ private:
     mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
     mutable WorldFrame worldFrame_;
     std::uint64_t transformVersion_ = 0;
+    std::uint32_t viewEpoch_ = 0;  // bumped by restartViewCheck
     Entity* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
     std::vector<std::unique_ptr<Entity>> children_;

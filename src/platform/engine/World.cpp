@@ -194,6 +194,9 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::un
     // The old scene's entities go first, with their hooks, children before parents.
     for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
     active_ = std::move(scene);
+    // The new scene's physics starts with a full step to go, whatever the old scene left over:
+    // the same input then plays the same way whether the scene was the first or the tenth.
+    physicsAccumulator_ = 0.0;
     std::vector<Entity*> placed;
     for (auto& r : roots) placed.push_back(&active_->addRoot(std::move(r)));
     // Every component of the new scene gets onCreate before any gets onEnable.

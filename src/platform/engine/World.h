@@ -90,7 +90,8 @@ public:
         return nullptr;
     }
 
-    // Replaces the active scene (the scene manager's load, applied).
+    // Replaces the active scene (the scene manager's load, applied). The fixed-step clock starts
+    // afresh with it.
     void replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<Entity>> roots);
     // Destroys every entity of both scenes, with their hooks (the world's shutdown).
     void destroyAll();

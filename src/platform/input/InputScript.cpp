@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/JsonNumber.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -15,8 +16,10 @@ using Space = InputEvent::Space;
 std::string readPoint(const nlohmann::json& j, const char* name, Vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         return std::string("\"") + name + "\" is [x, y]";
-    out = {j[0].get<float>(), j[1].get<float>()};
-    if (!std::isfinite(out.x) || !std::isfinite(out.y)) return std::string("\"") + name + "\" is not a finite point";
+    Vec2 p;
+    if (!jsonToFloat(j[0], p.x) || !jsonToFloat(j[1], p.y))
+        return std::string("\"") + name + "\" is not a finite point";
+    out = p;
     return {};
 }
 
