@@ -4,7 +4,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test test-asan deps build build-debug build-asan bench format clean
+# make fuzz FUZZ_SECONDS=900 runs each fuzz target that long (default 60 s); see fuzz/README.md.
+FUZZ_SECONDS ?= 60
+
+.PHONY: play test test-asan fuzz deps build build-debug build-asan build-fuzz bench format clean
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -14,6 +17,9 @@ test: deps build-debug
 
 test-asan: deps build-asan
 	ctest --preset asan -j $(JOBS)
+
+fuzz: deps build-fuzz
+	bash fuzz/run $(FUZZ_SECONDS)
 
 deps:
 	@bash scripts/setup-deps
@@ -29,6 +35,10 @@ build-debug:
 build-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+
+build-fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
 
 bench: deps build
 	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
