@@ -40,8 +40,11 @@ build-fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
-bench: deps build
-	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+# The benchmarks are built only here (not by play or test); see bench/README.md for reading them.
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target hookbridge benchmarks
+	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && SDL_AUDIODRIVER=dummy "$$b"; done
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -37,6 +37,12 @@ PALETTE_NAMES = {
     "hazard", "hazardStripe", "resting", "outline", "text", "textDark", "panel", "shadow",
     "missingImage",
 }
+# The widgets' colours of src/platform/ui/UiLook.h, known to scene loading by these names too.
+UI_COLOUR_NAMES = {
+    "uiDim", "uiPanel", "uiPanelLight", "uiPanelOutline", "uiButton", "uiButtonOutline", "uiButtonAccent",
+    "uiButtonDanger", "uiButtonMuted", "uiText", "uiTextDark", "uiTextMuted", "uiTextShadow", "uiToggleOn",
+    "uiInputBackground",
+}
 SKIN = "#f2c9a0"
 SKIN_DARK = "#d9a77a"
 HAIR = "#6b4423"
@@ -874,7 +880,7 @@ def check_color(where, value):
             if len(h) not in (6, 8) or any(ch not in "0123456789abcdefABCDEF" for ch in h):
                 raise CheckError("%s: bad colour %r" % (where, value))
             return
-        if value not in PALETTE_NAMES:
+        if value not in PALETTE_NAMES and value not in UI_COLOUR_NAMES:
             raise CheckError("%s: %r is not a palette colour" % (where, value))
         return
     raise CheckError("%s: colour %r" % (where, value))

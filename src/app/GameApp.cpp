@@ -8,11 +8,15 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "ui/MainMenuUI.h"
 #include "engine/DataFolder.h"
+#include "engine/EngineModules.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
+#include "level/LevelValidator.h"
 
 namespace {
 
@@ -88,6 +92,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
         ->check(CLI::IsMember({"ready", "none", "fail"}));
     cli.add_option("--seed", options.seed, "Seed of the game's random draws, 0 to 18446744073709551615")
         ->check(seedNumber);
+    std::vector<std::string> validateFiles;
+    auto* validateOpt = cli.add_option("--validate", validateFiles,
+                                       "Check these scene files (default: every scene of the build) and stop")
+                            ->expected(0, -1);
+    cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {
         cli.parse(argc, argv);
@@ -100,6 +109,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
         return code == 0 ? 0 : 2;
     }
     if (*levelOpt) options.level = level;
+    if (*validateOpt) options.validate = validateFiles;
     if (*framesOpt) app.frames = frames;
     if (*secondsOpt) app.seconds = seconds;
     if (*fixedOpt) app.fixedDt = fixedDt;
@@ -132,6 +142,8 @@ int runGame(int argc, char** argv) {
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
+    if (options.validate) return validateScenes(*options.validate);
+    MainMenuUI::setCheatsEnabled(options.cheats);
 
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
@@ -144,9 +156,43 @@ int runGame(int argc, char** argv) {
             }
             // Levels (by name or as a level file) go through the game manager like a played level;
             // the other scenes of the build (the engine sandbox) are shown as they are.
-            if (isLevelRequest(options.scene)) GameManager::Instance().LoadScene(options.scene);
+            if (isLevelRequest(options.scene))
+                GameManager::Instance().LoadScene(options.scene);
+            else
+                GameManager::Instance().notLevels.insert(engine::SceneManager::nameFromPath(options.scene));
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }
     }, checkRequest);
+}
+
+int validateScenes(const std::vector<std::string>& files) {
+    registerGameTypes();
+    const std::string assets = engine::App::defaultAssetsDir();
+    engine::Resources::setRoot(assets);
+    engine::World world;
+    engine::installEngineSystems(world, engine::SystemOptions{});
+    const std::string layerFile = assets + "/layers.json";
+    if (std::filesystem::exists(layerFile)) world.layers().loadFile(layerFile);
+    std::vector<std::string> toCheck;
+    for (const std::string& f : files)
+        if (!f.empty()) toCheck.push_back(f);
+    if (toCheck.empty()) {
+        if (!world.scenes().loadBuildList(assets)) return 1;
+        for (int i = 0; i < world.scenes().sceneCountInBuildSettings(); ++i)
+            toCheck.push_back(assets + "/" + world.scenes().scenePathByBuildIndex(i));
+    }
+    // The loader's own lines would repeat the faults below in another form.
+    engine::Log::setEcho(false);
+    std::size_t faults = 0;
+    for (const std::string& file : toCheck) {
+        for (const LevelValidator::Fault& fault : LevelValidator::validateFile(file)) {
+            std::printf("%s\n", fault.line().c_str());
+            ++faults;
+        }
+    }
+    engine::Log::setEcho(true);
+    std::fprintf(stderr, "%zu scene%s checked, %zu fault%s\n", toCheck.size(), toCheck.size() == 1 ? "" : "s", faults,
+                 faults == 1 ? "" : "s");
+    return faults == 0 ? 0 : 1;
 }

@@ -34,17 +34,33 @@
 #include "puzzle/DragableObject.h"
 #include "puzzle/RopeBridge.h"
 #include "puzzle/solidGround.h"
+#include "services/AdsButton.h"
 #include "services/GPGS.h"
 #include "ui/AdsPopup.h"
-#include "ui/ArmyPopupHandler.h"
+#include "ui/BackKeyHandler.h"
+#include "ui/BattleSpeedControl.h"
+#include "ui/ButtonUI.h"
+#include "ui/EventSystemInitial.h"
+#include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
 #include "ui/InfoPopup.h"
+#include "ui/InGameUIManager.h"
 #include "ui/IngameMenu.h"
+#include "ui/MainMenuUI.h"
+#include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
+#include "ui/VictoryGameMenu.h"
+#include "ui/army/ArmyCard.h"
+#include "ui/army/ArmyInfo.h"
+#include "ui/army/ArmyShop.h"
+#include "ui/army/EnhanceInfoBox.h"
+#include "ui/army/TrainedArmy.h"
+#include "ui/mainmenu_buttons.h"
+#include "ui/tutorial_image.h"
 
 namespace {
 
@@ -74,6 +90,9 @@ void registerEnums() {
                                     {"Atk", EnhanceUpgradeType::Atk},
                                     {"Def", EnhanceUpgradeType::Def},
                                     {"Hp", EnhanceUpgradeType::Hp}});
+    defineEnum<ArmyCard::CardMode>({{"Upgrade", ArmyCard::CardMode::Upgrade},
+                                    {"Train", ArmyCard::CardMode::Train},
+                                    {"Locked", ArmyCard::CardMode::Locked}});
     defineEnum<Tutorial::id>({{"mainmenu_1", Tutorial::id::mainmenu_1},
                               {"mainmenu_2", Tutorial::id::mainmenu_2},
                               {"armyshop_1", Tutorial::id::armyshop_1},
@@ -102,10 +121,24 @@ void registerComponents() {
     registerComponent<UiManager>();
     registerComponent<AdsPopup>();
     registerComponent<ArmyPopupHandler>();
+    registerComponent<ArmyShop>();
+    registerComponent<ArmyCard>();
+    registerComponent<EnhanceInfoBox>();
+    registerComponent<TrainedArmy>();
+    registerComponent<ArmyInfo>();
     registerComponent<GameSettingMenu>();
     registerComponent<IngameMenu>();
     registerComponent<InfoPopup>();
     registerComponent<RatePopup>();
+    registerComponent<InGameUIManager>();
+    registerComponent<MainMenuUI>();
+    registerComponent<mainmenu_buttons>();
+    registerComponent<tutorial_image>();
+    registerComponent<ButtonUI>();
+    registerComponent<EventSystemInitial>();
+    registerComponent<QuitPopup>();
+    registerComponent<BackKeyHandler>();
+    registerComponent<BattleSpeedControl>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
     registerComponent<LevelManager>();
@@ -132,6 +165,8 @@ void registerComponents() {
     registerComponent<CameraSceneCollider>();
     registerComponent<solidGround>();
     registerComponent<GPGS>();
+    registerComponent<AdsButton>();
+    registerComponent<VictoryGameMenu>();
     registerComponent<MoveAlongPath>();
     registerComponent<Trap>();
     registerComponent<LaserTrap>();

@@ -196,6 +196,8 @@ void RopeBridge::buildCharacterList() {
         Character* character = e ? e->getComponent<Character>() : nullptr;
         if (!character || character->isDead) continue;
         e->setPosition(getSlotPos(*e));
+        // Lined up ahead of the camera, which is still travelling to this phase.
+        e->restartViewCheck();
         characterList.emplace_back(*e);
         character->currentPhaseManager = phaseOwner;
         character->reachCheckpoint = false;

@@ -7,7 +7,7 @@
 #include "engine/Ref.h"
 #include "engine/SceneManager.h"
 #include "ui/AdsPopup.h"
-#include "ui/ArmyPopupHandler.h"
+#include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
 #include "ui/IngameMenu.h"

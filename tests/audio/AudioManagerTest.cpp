@@ -110,8 +110,9 @@ TEST_F(AudioManagerTest, UnknownNamesAreHandledAsTheGameExpects) {
     EXPECT_EQ(music().clip, audio().mainmenuMusic);
     EXPECT_TRUE(music().isPlaying());
 
+    const std::size_t linesBefore = log.lines().size();
     audio().playUiSound("fanfare");
-    EXPECT_TRUE(log.lines().size() == 1u) << "an unknown interface sound is silent and says nothing";
+    EXPECT_EQ(log.lines().size(), linesBefore) << "an unknown interface sound is silent and says nothing";
     audio().playUiSound("coin");
     EXPECT_TRUE(audio().ui_sound["coin"]->isPlaying());
 }

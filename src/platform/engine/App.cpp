@@ -49,6 +49,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     Resources::setRoot(assets);
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     Time::reset();
+    clearQuitRequest();
 
     // A broken script is a bad command line: found before anything starts.
     std::optional<InputScript> script;
@@ -125,6 +126,10 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         ++frames;
         elapsed += dt;
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
+        if (quitRequest_) {
+            Log::info("Quit requested");
+            break;
+        }
         if (Input::backPressed()) {
             Log::info("Back pressed with nothing to go back to: quitting");
             break;

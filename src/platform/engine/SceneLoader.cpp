@@ -140,6 +140,9 @@ std::unique_ptr<Entity> SceneLoader::buildInstance(const nlohmann::json& j, cons
     const std::string templatePath = j["template"].get<std::string>();
     const TemplatePtr source = Resources::loadTemplate(templatePath);
     if (!source) {
+        // Named after the instance that asks for it, so the file's author finds the line.
+        if (j.contains("name") && j["name"].is_string())
+            ctx.setEntityPath(joinPath(parentPath, j["name"].get<std::string>()));
         ctx.error("no template at \"" + templatePath + "\"");
         return nullptr;
     }
@@ -206,7 +209,10 @@ void SceneLoader::applyProperties(Entity& e, const nlohmann::json& j, LoadContex
             else if (isOverride) e.setName(value.get<std::string>());
         } else if (key == "active") {
             if (!value.is_boolean()) ctx.error("active is true or false");
-            else e.active_ = value.get<bool>();
+            else {
+                e.active_ = value.get<bool>();
+                e.invalidateActive();
+            }
         } else if (key == "layer") {
             e.setLayer(layerFromJson(value, ctx));
         } else if (key == "tag") {
@@ -298,7 +304,7 @@ void SceneLoader::addChildren(Entity& e, const nlohmann::json& list, LoadContext
     const std::string path = ctx.entityPath();
     for (const auto& entry : list) {
         if (auto child = buildEntity(entry, path, ctx)) {
-            child->parent_ = &e;
+            child->linkParent(&e);
             e.children_.push_back(std::move(child));
         }
     }

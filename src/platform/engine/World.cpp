@@ -35,7 +35,7 @@ Entity& World::createEntity(std::string name, Entity* parent) {
 Entity& World::adopt(std::unique_ptr<Entity> tree, Entity* parent) {
     Entity* e = tree.get();
     if (parent && parent->isAlive()) {
-        tree->parent_ = parent;
+        tree->linkParent(parent);
         parent->children_.push_back(std::move(tree));
     } else {
         active_->addRoot(std::move(tree));
@@ -70,10 +70,10 @@ Entity* World::instantiate(const TemplatePtr& source, Vec3 position, float rotat
     // Placed before it goes live, so onCreate already sees where it stands.
     Entity* e = tree.get();
     if (parent && parent->isAlive()) {
-        e->parent_ = parent;
+        e->linkParent(parent);
         e->setPosition(position);
         e->setRotation(rotation);
-        e->parent_ = nullptr;
+        e->linkParent(nullptr);
     } else {
         e->setLocalPosition(position);
         e->setLocalRotation(rotation);
@@ -124,17 +124,36 @@ void World::runPhysicsSteps() {
     int budget = 8;
     while (physicsAccumulator_ + 1e-9 >= step && budget-- > 0) {
         physicsAccumulator_ -= step;
-        Time::enterPhysicsStep(true);
-        collectFrameComponents();
-        for (Component* c : frameComponents_)
-            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
-        for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
-        Time::enterPhysicsStep(false);
+        physicsStep();
     }
     if (budget < 0) physicsAccumulator_ = 0.0;
 }
 
+void World::physicsHooks() {
+    Time::enterPhysicsStep(true);
+    collectFrameComponents();
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+    Time::enterPhysicsStep(false);
+}
+
+void World::physicsSystems() {
+    Time::enterPhysicsStep(true);
+    for (const auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
+    Time::enterPhysicsStep(false);
+}
+
 void World::frame(float unscaledDt) {
+    // Read once: a frame that changes the speed changes the next shown frame, not this one.
+    const int speed = Time::simulationSpeed();
+    for (int i = 0; i < speed; ++i) {
+        Time::setDrawsFrame(i == speed - 1);
+        simulateFrame(unscaledDt);
+    }
+    Time::setDrawsFrame(true);
+}
+
+void World::simulateFrame(float unscaledDt) {
     Time::beginFrame(unscaledDt);
     for (const auto& s : systems_) s->beginFrame();
     runStarts();
@@ -185,6 +204,9 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::un
     // The old scene's entities go first, with their hooks, children before parents.
     for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
     active_ = std::move(scene);
+    // The new scene's physics starts with a full step to go, whatever the old scene left over:
+    // the same input then plays the same way whether the scene was the first or the tenth.
+    physicsAccumulator_ = 0.0;
     std::vector<Entity*> placed;
     for (auto& r : roots) placed.push_back(&active_->addRoot(std::move(r)));
     // Every component of the new scene gets onCreate before any gets onEnable.

@@ -49,8 +49,19 @@ public:
     // as many physics steps as the scaled time allows (onPhysicsStep, then the systems' step with
     // its contact callbacks); onFrame; routines; systems' lateFrame (animations, tweens);
     // systems' render (drawing, view checks); end-of-frame destruction; a pending scene load;
-    // systems' endFrame.
+    // systems' endFrame. At a simulation speed above 1 (Time::setSimulationSpeed) it runs that
+    // many such frames of unscaledDt each, drawing the last only.
     void frame(float unscaledDt);
+    // One fixed physics step as the frame makes it: physicsHooks(), then physicsSystems().
+    // Benchmarks time the two halves apart.
+    void physicsStep() {
+        physicsHooks();
+        physicsSystems();
+    }
+    // onPhysicsStep of every started, active and enabled component, in tree order.
+    void physicsHooks();
+    // The systems' fixed step (the physics world, its contact callbacks).
+    void physicsSystems();
     // Hands a window event to every subsystem (before the frame it belongs to).
     void handleEvent(const SDL_Event& event) {
         for (const auto& s : systems_) s->handleEvent(event);
@@ -80,12 +91,14 @@ public:
         return nullptr;
     }
 
-    // Replaces the active scene (the scene manager's load, applied).
+    // Replaces the active scene (the scene manager's load, applied). The fixed-step clock starts
+    // afresh with it.
     void replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<Entity>> roots);
     // Destroys every entity of both scenes, with their hooks (the world's shutdown).
     void destroyAll();
 
 private:
+    void simulateFrame(float unscaledDt);
     void collectFrameComponents();
     void runStarts();
     void runPhysicsSteps();

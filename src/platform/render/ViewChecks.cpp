@@ -12,25 +12,34 @@ bool insideAny(const Bounds& box, std::span<const Bounds> views) {
 }
 }  // namespace
 
+void ViewChecks::see(Entity& entity, bool visible, std::vector<std::pair<Tracked*, bool>>& now) {
+    auto token = entity.lifeToken();
+    auto [it, added] = tracked_.try_emplace(token.get());
+    Tracked& t = it->second;
+    if (added) t = Tracked{std::move(token), Ref<Entity>(entity), false, 0, entity.viewEpoch(), 0};
+    if (t.viewEpoch != entity.viewEpoch()) {
+        // Placed somewhere new: what it saw before no longer counts.
+        t.viewEpoch = entity.viewEpoch();
+        t.inView = false;
+    }
+    if (t.seenInFrame != frame_) {
+        t.seenInFrame = frame_;
+        t.slot = now.size();
+        now.emplace_back(&t, visible);
+    } else if (visible) {
+        now[t.slot].second = true;
+    }
+}
+
 void ViewChecks::update(std::span<const Bounds> views, std::span<const RenderItem> items) {
     if (views.empty()) return;
     ++frame_;
-    // Which entities are in view now, in the order their first renderer was drawn.
+    // Which entities are in view now: each renderer counts for its own entity and for every
+    // ancestor, in the order they were first met.
     std::vector<std::pair<Tracked*, bool>> now;
     for (const RenderItem& item : items) {
-        Entity& entity = item.renderer->entity();
         const bool visible = !item.bounds.isEmpty() && insideAny(item.bounds, views);
-        auto token = entity.lifeToken();
-        auto [it, added] = tracked_.try_emplace(token.get());
-        Tracked& t = it->second;
-        if (added) t = Tracked{std::move(token), Ref<Entity>(entity), false, 0, 0};
-        if (t.seenInFrame != frame_) {
-            t.seenInFrame = frame_;
-            t.slot = now.size();
-            now.emplace_back(&t, visible);
-        } else if (visible) {
-            now[t.slot].second = true;
-        }
+        for (Entity* e = &item.renderer->entity(); e; e = e->parent()) see(*e, visible, now);
     }
     std::erase_if(tracked_, [this](const auto& entry) { return entry.second.seenInFrame != frame_; });
 

@@ -136,7 +136,7 @@ TEST_F(SceneLoadingTest, MalformedInputIsReportedWithFileEntityPathAndField) {
          "level.json: entity 'A': position: expected [x, y] or [x, y, z]"},
         {R"({"entities": [{"name": "A", "colour": "red"}]})", "level.json: entity 'A': unknown key \"colour\""},
         {R"({"entities": [{"template": "Prefabs/Missing", "name": "X"}]})",
-         "level.json: no template at \"Prefabs/Missing\""},
+         "level.json: entity 'X': no template at \"Prefabs/Missing\""},
         {R"({"entities": [{"template": "Prefabs/Box", "overrides": {"Hinge": {"active": false}}}]})",
          "level.json: entity 'Box/Hinge': the template \"Prefabs/Box\" has no child \"Hinge\""},
         {R"({"entities": [{"template": "Prefabs/Loop"}]})",
@@ -250,6 +250,43 @@ TEST_F(SceneLoadingTest, LoadIsDeferredPersistentEntitiesSurviveAndLoadedEventFo
     tw.frame(0.01f);
     EXPECT_EQ(journal, (std::vector<std::string>{"Arrival:start", "Keeper:frame", "Arrival:frame"}));
     tw.world().scenes().sceneLoaded.unsubscribe(token);
+}
+
+// The physics steps of the frames after a load, from a world whose clock ran `before` seconds
+// in the first scene.
+std::vector<std::string> stepsAfterLoad(std::vector<std::string>& journal, float before) {
+    TestWorld tw(kAssets);
+    tw.world().scenes().loadScene("First");
+    tw.frame();
+    tw.runSeconds(before);
+    tw.world().scenes().loadScene("Second");
+    tw.frame();
+    journal.clear();
+    Recorder::recordPhysics = true;
+    for (int i = 0; i < 6; ++i) {
+        tw.frame();
+        journal.push_back("--");
+    }
+    Recorder::recordPhysics = false;
+    std::vector<std::string> arrival;
+    for (const std::string& line : journal)
+        if (line == "--" || line == "Arrival:physics") arrival.push_back(line);
+    return arrival;
+}
+
+TEST_F(SceneLoadingTest, ASceneLoadStartsTheFixedStepClockAfresh) {
+    // Frames of 1/60 s leave a different part of a 0.02 s step over after each of these runs;
+    // the new scene must not inherit it, so it steps the same whatever came before.
+    const std::vector<std::string> fresh = stepsAfterLoad(journal, 0.0f);
+    for (float before : {0.05f, 0.1f, 1.0f / 60.0f * 7}) {
+        SCOPED_TRACE(before);
+        EXPECT_EQ(stepsAfterLoad(journal, before), fresh);
+    }
+    // The first frame of the new scene runs no physics (1/60 s is less than one step), the
+    // second one step: the clock started at the load.
+    ASSERT_GE(fresh.size(), 3u);
+    EXPECT_EQ(fresh[0], "--");
+    EXPECT_EQ(fresh[1], "Arrival:physics");
 }
 
 TEST_F(SceneLoadingTest, BrokenSceneLeavesTheCurrentScenePlaying) {

@@ -125,6 +125,51 @@ TEST_F(ViewChecksTest, AHiddenRendererIsForgottenNotToldAndAMovedCameraCounts) {
     EXPECT_EQ(recorder->frames.size(), 1u);
 }
 
+// A projectile or a character keeps its pictures on child entities: the root, which carries the
+// hook, is in view through them.
+TEST_F(ViewChecksTest, AnEntityIsInViewThroughThePicturesOfItsSubtree) {
+    engine::Entity& shot = tw.world().createEntity("Shot");
+    auto& shotRecorder = shot.addComponent<LeaveRecorder>();
+    engine::Entity& body = tw.world().createEntity("Body", &shot);
+    engine::Entity& tail = tw.world().createEntity("Tail", &body);
+    tail.addComponent<engine::SpriteRenderer>();
+    engine::Entity& head = tw.world().createEntity("Head", &shot);
+    head.addComponent<engine::SpriteRenderer>();
+
+    tw.frame();
+    // The head stays on screen while the tail has gone far out: the shot is still in view.
+    tail.setLocalPosition({40, 0, 0});
+    tw.frame();
+    EXPECT_TRUE(shotRecorder.frames.empty()) << "one of its pictures is still in view";
+    shot.setPosition({30, 0, 0});  // now both are out
+    tw.frame();
+    ASSERT_EQ(shotRecorder.frames.size(), 1u);
+    EXPECT_EQ(shotRecorder.frames[0], engine::Time::frameCount());
+}
+
+TEST_F(ViewChecksTest, APlacedEntityMustBeInViewAgainBeforeItCanLeave) {
+    frameAt(0.0f);
+    mover->restartViewCheck();  // placed ahead of a camera that is still on its way
+    for (float x = 30.0f; x <= 35.0f; x += 1.0f) frameAt(x);
+    EXPECT_TRUE(recorder->frames.empty()) << "it had not entered the view since it was placed";
+
+    engine::Camera::main()->entity().setPosition({35, 0, -10});  // the camera arrives
+    tw.frame();
+    frameAt(80.0f);
+    EXPECT_EQ(recorder->frames.size(), 1u) << "seen since it was placed, then gone";
+}
+
+TEST_F(ViewChecksTest, RestartingTheViewCheckCoversTheSubtree) {
+    engine::Entity& child = tw.world().createEntity("Banner", mover);
+    child.addComponent<engine::SpriteRenderer>();
+    auto& childRecorder = child.addComponent<LeaveRecorder>();
+    frameAt(0.0f);
+    mover->restartViewCheck();
+    frameAt(30.0f);
+    EXPECT_TRUE(recorder->frames.empty());
+    EXPECT_TRUE(childRecorder.frames.empty());
+}
+
 TEST_F(ViewChecksTest, AHookMayDestroyItsEntity) {
     struct Destroyer final : engine::Component {
         ENGINE_COMPONENT(Destroyer, engine::Component)

@@ -1,0 +1,101 @@
+// The battle the benchmarks measure: n characters from the game's own templates, half soldiers
+// (Swordman) and half goblins, in two blocks facing each other, all chasing. Their health is so
+// large that nobody dies, so the count stays n for as long as a benchmark runs.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "characters/Character.h"
+#include "core/GameManager.h"
+#include "engine/DataFolder.h"
+#include "engine/EngineModules.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "physics/BoxCollider2D.h"
+#include "physics/PhysicsSystem.h"
+
+namespace bench {
+
+// A headless world as the game runs it, on a data folder of its own.
+class GameWorld {
+public:
+    GameWorld() {
+        registerGameTypes();
+        engine::Resources::setRoot(HOOKBRIDGE_ASSETS_DIR);
+        data_ = (std::filesystem::temp_directory_path() / ("hookbridge-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(data_);
+        engine::setDataFolder(data_);
+        engine::Time::reset();
+        world_ = std::make_unique<engine::World>();
+        engine::installEngineSystems(*world_, engine::SystemOptions{});
+        world_->layers().loadFile(engine::Resources::root() + "/layers.json");
+        world_->scenes().loadBuildList(engine::Resources::root());
+    }
+    ~GameWorld() {
+        world_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+    engine::World& world() { return *world_; }
+
+private:
+    std::string data_;
+    std::unique_ptr<engine::World> world_;
+};
+
+struct BattleLayout {
+    static constexpr int kRows = 10;
+    static constexpr float kSpacing = 0.7f;
+    static constexpr float kGap = 4.0f;  // between the two blocks
+
+    // Place of the i-th character of a side; soldiers stand left (side -1), goblins right.
+    static engine::Vec2 place(int i, float side) {
+        const float x = kGap * 0.5f + static_cast<float>(i / kRows) * kSpacing;
+        const float y = -3.0f + static_cast<float>(i % kRows) * kSpacing;
+        return {side * x, y};
+    }
+};
+
+class GameBattle {
+public:
+    static constexpr int kHealth = 1000000000;
+
+    explicit GameBattle(int count) {
+        GameManager::Instance();
+        world().frame(engine::Time::fixedDeltaTime());  // the game manager loads the saved data
+        for (int i = 0; i < count / 2; ++i) {
+            spawn("Prefabs/CharacterPrefab/Swordman/1", ArmyType::Swordman, BattleLayout::place(i, -1.0f));
+            spawn("Prefabs/CharacterPrefab/Goblin/1", ArmyType::GoblinEnemy, BattleLayout::place(i, 1.0f));
+        }
+        world().frame(engine::Time::fixedDeltaTime());  // everyone started
+        for (const engine::Ref<Character>& c : characters) c->StartChasing(true);
+        physics = world().system<engine::PhysicsSystem>();
+    }
+
+    engine::World& world() { return game_.world(); }
+    std::vector<engine::Ref<Character>> characters;
+    engine::PhysicsSystem* physics = nullptr;
+
+private:
+    void spawn(const std::string& path, ArmyType type, engine::Vec2 at) {
+        engine::Entity* e =
+            world().instantiate(engine::Resources::loadTemplate(path), engine::Vec3(at, 0.0f), 0.0f);
+        if (!e) std::abort();
+        Character* c = e->getComponent<Character>();
+        c->InitData(type, 1);
+        c->hp = kHealth;
+        c->_currentHp = kHealth;
+        characters.emplace_back(c);
+    }
+
+    GameWorld game_;
+};
+
+}  // namespace bench
