@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "data/DataManager.h"
@@ -33,9 +34,15 @@ std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
     constexpr int kMax = std::numeric_limits<int>::max();
     DataManager::clampField("gold", data.gold, 0, kMax, notes);
-    // Every player starts with room for five and only buys more: a smaller limit never came from
-    // play, and it would turn trained soldiers away at the next level.
-    DataManager::clampField("armyLimit", data.armyLimit, PlayerData{}.armyLimit, kMax, notes);
+    // A negative limit never came from play: every player starts with room for five and only buys
+    // more. It loads as that starting limit rather than as 0, which would turn every trained
+    // soldier away (the army records load within the limit) and leave the player without an army.
+    if (data.armyLimit < 0) {
+        const int start = PlayerData{}.armyLimit;
+        notes.push_back("field \"armyLimit\" was " + std::to_string(data.armyLimit) + ", loaded as " +
+                        std::to_string(start));
+        data.armyLimit = start;
+    }
     std::vector<Tutorial::id> kept;
     for (const Tutorial::id id : data.watchedTutorial) {
         const int number = static_cast<int>(id);

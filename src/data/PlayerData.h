@@ -20,6 +20,6 @@ struct PlayerData final {
 
 void to_json(nlohmann::ordered_json& doc, const PlayerData& data);
 std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data);
-// No negative gold, an army limit no smaller than a new player's, tutorial ids the game knows,
+// No negative gold; a negative army limit becomes a new player's; tutorial ids the game knows,
 // each once, in their first order.
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes);

@@ -93,7 +93,7 @@ const OutOfRange kOutOfRange[] = {
          EXPECT_EQ(DataGateway::player->getArmyLimit(), 6);
      },
      {"field \"gold\" was -40, loaded as 0"}},
-    // No player ever had room for fewer than five; the trained soldiers keep their places.
+    // Not 0, which would leave no room for the trained soldiers: the limit every player starts with.
     {"NegativeArmyLimit", "player.dat", R"({"gold": 12, "armyLimit": -2})",
      [] {
          EXPECT_EQ(DataGateway::player->getArmyLimit(), 5);
@@ -131,6 +131,9 @@ const OutOfRange kOutOfRange[] = {
          EXPECT_EQ(DataGateway::army->getUpgradeInfo(ArmyType::Archer).enhanceUpgradeLevel, 0);
      },
      {"field \"upgradeLevel\" was 0, loaded as 1", "field \"enhanceUpgradeLevel\" was -1, loaded as 0"}},
+    {"ASmallButValidArmyLimitStays", "player.dat", R"({"armyLimit": 3})",
+     [] { EXPECT_EQ(DataGateway::player->getArmyLimit(), 3); },
+     {}},
     {"ValuesInRangeSayNothing", "armyUpgradedArcher.dat", R"({"type": 2, "upgradeLevel": 5, "enhanceUpgradeLevel": 3})",
      [] {
          EXPECT_EQ(DataGateway::army->getCurrentUpgradeLevel(ArmyType::Archer), 5);
