@@ -33,7 +33,9 @@ std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
     constexpr int kMax = std::numeric_limits<int>::max();
     DataManager::clampField("gold", data.gold, 0, kMax, notes);
-    DataManager::clampField("armyLimit", data.armyLimit, 0, kMax, notes);
+    // The limit starts at the new player's size and only grows by bought slots: below that, a
+    // damaged file would also cut the trained soldiers down to fit.
+    DataManager::clampField("armyLimit", data.armyLimit, PlayerData{}.armyLimit, kMax, notes);
     std::vector<Tutorial::id> kept;
     for (const Tutorial::id id : data.watchedTutorial) {
         const int number = static_cast<int>(id);
