@@ -8,7 +8,6 @@
 #include "ui/UIButton.h"
 #include "ui/UiLayout.h"
 #include "ui/army/ArmyScreenFixture.h"
-#include "ui/tutorial_image.h"
 
 using army_screen::ArmyScreenTest;
 
@@ -74,7 +73,6 @@ TEST_P(ArmyPopupLayoutTest, EveryTextFitsAndEveryButtonIsOnTheScreenApartFromThe
     };
     std::vector<Drawn> drawn;
     for (engine::UIText* text : root.getComponentsInChildren<engine::UIText>()) {
-        if (text->entity().getComponentInParent<tutorial_image>()) continue;  // the tutorials lay out their own
         SCOPED_TRACE(text->entity().path() + " \"" + text->text + "\"");
         const auto placement = engine::UiLayout::place(text->entity(), output());
         ASSERT_TRUE(placement);
@@ -92,9 +90,7 @@ TEST_P(ArmyPopupLayoutTest, EveryTextFitsAndEveryButtonIsOnTheScreenApartFromThe
         for (std::size_t j = i + 1; j < drawn.size(); ++j)
             EXPECT_FALSE(overlap(drawn[i].ink, drawn[j].ink)) << drawn[i].what << " is written over " << drawn[j].what;
 
-    std::vector<engine::UIButton*> buttons;
-    for (engine::UIButton* button : root.getComponentsInChildren<engine::UIButton>())
-        if (!button->entity().getComponentInParent<tutorial_image>()) buttons.push_back(button);
+    std::vector<engine::UIButton*> buttons = root.getComponentsInChildren<engine::UIButton>();
     ASSERT_EQ(buttons.size(), 2u /* close, add slot */ + 2 /* train */ + 1 /* unlock */ + 1 /* health */)
         << "the swordsman's unlock and the archer's last enhancement; the archer's next card is locked";
     for (std::size_t i = 0; i < buttons.size(); ++i) {

@@ -33,6 +33,8 @@ void expectTheVisitsPurchasesOnDisk(const testing_support::TempDir& data) {
     EXPECT_EQ(player.value("level", -1), 1);
     EXPECT_EQ(player.value("gold", -1), 160 - 100 - 3 * 10);
     EXPECT_EQ(player.value("armyLimit", -1), 5);
+    EXPECT_EQ(player["watchedTutorial"], nlohmann::json::array({0, 1, 5, 6, 2, 3, 4}))
+        << "the army shop's three tutorials were read on this first visit";
     EXPECT_EQ(readJson(data.file("armyTrainedSwordman.dat")), nlohmann::json::parse(R"({"amount": 2})"));
     EXPECT_EQ(readJson(data.file("armyTrainedArcher.dat")), nlohmann::json::parse(R"({"amount": 1})"));
     EXPECT_EQ(readJson(data.file("armyUpgradedSwordman.dat")),
@@ -43,7 +45,7 @@ void expectTheVisitsPurchasesOnDisk(const testing_support::TempDir& data) {
 }
 
 // The recorded shop visit of a player who has won the first level, played by the real program:
-// the army button of the main menu, a soldier trained, the swordsman's three enhancements, the
+// the army button of the main menu, the shop's three tutorials read, a soldier trained, the swordsman's three enhancements, the
 // unlock refused for lack of gold, the message and the popup closed.
 TEST(ShopReplayTest, TheRecordedVisitLeavesExactlyItsPurchasesOnDisk) {
     testing_support::TempDir data;
@@ -64,12 +66,12 @@ TEST(ShopReplayTest, QuittingWithThePopupOpenKeepsTheTrainedSoldier) {
     nlohmann::json script = readJson(kScript);
     nlohmann::json kept = nlohmann::json::array();
     for (const auto& event : script["events"])
-        if (event.value("t", 0.0) <= 3.0) kept.push_back(event);
+        if (event.value("t", 0.0) <= 4.0) kept.push_back(event);
     script["events"] = kept;
     data.write("cut.json", script.dump());
     const auto run =
         testing_support::runGame("--headless --data-dir '" + data.path() + "' --input '" + data.file("cut.json") +
-                                 "' --seconds 3.5");
+                                 "' --seconds 4.5");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     expectTheVisitsPurchasesOnDisk(data);
 }
@@ -87,7 +89,7 @@ TEST(ShopReplayTest, TheRefusedUnlockIsExplainedAndThePopupClosedAtTheEnd) {
     tw.world().system<engine::InputSystem>()->play(*script);
     UiManager& ui = UiManager::Instance();
 
-    tw.runSeconds(3.2);
+    tw.runSeconds(4.2);
     ASSERT_TRUE(ui.armyPopup->entity().activeSelf()) << "opened from the main menu";
     ASSERT_TRUE(ui.infoPopup->entity().activeSelf());
     EXPECT_EQ(ui.infoPopup->contentBox->text, "Not enough gem!") << "the unlock is refused";
