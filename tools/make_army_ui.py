@@ -136,11 +136,11 @@ def card(name, x, caption):
                  "upgradeButtonColor": "uiButtonAccent", "upgradeTextColor": "uiTextDark"},
                 children=[
         node("Caption", top_left(0, 4, w, 24), text(caption, SMALL, "uiTextMuted")),
-        node("Name", top_left(8, 26, w - 16, 56), text("Swordman (Lvl.1)", BODY)),
-        node("AvatarBackdrop", top_left((w - 96) / 2, 84, 96, 96),
+        node("Name", top_left(8, 30, w - 16, 58), text("Swordman (Lvl.1)", BODY)),
+        node("AvatarBackdrop", top_left((w - 92) / 2, 90, 92, 92),
              image(AVATAR_BACK, "Circle", outline="outline", width=3)),
-        node("AvatarContainer", top_left((w - 86) / 2, 89, 86, 86)),
-        node("InfoContainer", top_left(0, 186, w, 96), children=[
+        node("AvatarContainer", top_left((w - 82) / 2, 95, 82, 82)),
+        node("InfoContainer", top_left(0, 188, w, 96), children=[
             stat_row("Atk", "ATK", ATK_COLOUR, 0),
             stat_row("Def", "DEF", DEF_COLOUR, 31),
             stat_row("Hp", "HP", HP_COLOUR, 62),
@@ -158,7 +158,7 @@ def card(name, x, caption):
                  image("#00000000", "RoundedRect", radius=28, outline="gold", width=9)),
             node("Body", top_left((w - 92) / 2, 132, 92, 72), image("gold", radius=12, outline="goldDark")),
             node("Keyhole", top_left((w - 16) / 2, 154, 16, 28), image("outline", radius=8, outline=None)),
-            node("Hint", rect_transform((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 14), size=(-20, 72)),
+            node("Hint", rect_transform((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 8), size=(-20, 82)),
                  text("Buy all 3 upgrades to unlock", SMALL, "uiText")),
         ]),
     ])
@@ -177,7 +177,9 @@ def enhance_box(kind, label, y):
             node("Line", top_left(10, 36, w - 20, 4), image(BOX_OFF, "Rect", outline="outline", width=2)),
         ]),
         node("Label", top_left(10, 4, w - 20, 30), text(label, SMALL + 2, "uiText", align="Left")),
-        node("Owned", top_left(10, 4, w - 20, 30), text("OWNED", SMALL, "uiText", align="Right"), active=False),
+        # Where the buy button was: an owned box says so in words too.
+        node("Owned", rect_transform((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(w - 20, 36)),
+             text("OWNED", SMALL + 2, "uiText"), active=False),
         node("Text", top_left(10, 42, w - 20, 30), text("+13", LABEL, "uiText", align="Left")),
         node("Rate", top_left(10, 42, w - 20, 30), text("+10%", SMALL, "uiTextMuted", align="Right")),
         node("UpgradeButton", rect_transform((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(w - 20, 36)),
@@ -255,9 +257,9 @@ def limit_info():
     return node("LimitInfo", rect_transform(pos=(SHOP_X, BOTTOM_Y), size=BOTTOM), image("uiPanelLight", radius=18),
                 children=[
         node("Label", top_left(16, 4, 300, 30), text("ARMY SIZE", SMALL + 2, "uiTextMuted", align="Left")),
-        node("PopulationInfo", rect_transform((0, 0.5), pos=(120, -6), size=(200, 70)),
-             text("2/5", 56, "uiText", shadow=True)),
-        node("Caption", rect_transform((0, 0), pivot=(0.5, 0), pos=(120, 10), size=(220, 26)),
+        node("PopulationInfo", rect_transform((0, 0.5), pos=(160, -6), size=(290, 70)),
+             text("2/5", 50, "uiText", shadow=True)),
+        node("Caption", rect_transform((0, 0), pivot=(0.5, 0), pos=(160, 10), size=(220, 26)),
              text("trained / slots", SMALL, "uiTextMuted", bold=False)),
         node("AddSlotButton", rect_transform((1, 0.5), pivot=(1, 0.5), pos=(-16, -8), size=(250, 110)),
              image("uiButtonAccent", radius=16, outline="goldDark", catch=True), {"type": "UIButton"},

@@ -1,16 +1,23 @@
 #include "app/GameApp.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "ui/MainMenuUI.h"
 #include "engine/DataFolder.h"
+#include "engine/EngineModules.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "ui/AdsOverlay.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/World.h"
+#include "level/LevelValidator.h"
+#include "ui/AdsOverlay.h"
 
 namespace {
 
@@ -34,6 +41,25 @@ bool isLevelRequest(const std::string& scene) {
     return isFile && engine::readFile(scene, text) && text.find("\"PhaseManager\"") != std::string::npos;
 }
 
+// CLI11's ranges let NaN through (every comparison with it is false), and "inf" reads as a number.
+const CLI::Validator finiteNumber(
+    [](const std::string& text) -> std::string {
+        double value = 0.0;
+        if (!CLI::detail::lexical_cast(text, value)) return {};  // the conversion reports it
+        return std::isfinite(value) ? std::string{} : "takes a finite number, not " + text;
+    },
+    "FINITE");
+
+// Digits only: CLI11 would read "-1" into an unsigned seed as its largest value.
+const CLI::Validator seedNumber(
+    [](const std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 20 &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && (text.size() < 20 || text <= "18446744073709551615")) return {};
+        return "takes a whole number from 0 to 18446744073709551615, not " + text;
+    },
+    "SEED");
+
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options) {
@@ -53,9 +79,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     sceneOpt->excludes(levelOpt);
     auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
     auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")
+                           ->check(finiteNumber)
                            ->check(CLI::Range(0.001, 1e7));
     framesOpt->excludes(secondsOpt);
     auto* fixedOpt = cli.add_option("--fixed-dt", fixedDt, "Fixed frame time in seconds (default headless: 1/60)")
+                         ->check(finiteNumber)
                          ->check(CLI::Range(0.001, 1.0));
     cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame (without --frames or --seconds: after 3 s)");
     cli.add_option("--input", app.input, "Play this input script (JSON: pointer, click and key events over time)");
@@ -63,8 +91,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     cli.add_flag("--fullscreen", app.fullscreen, "Start in fullscreen");
     cli.add_option("--ads", app.adsMode, "Desktop rewarded videos: ready (default), none (never ready) or fail")
         ->check(CLI::IsMember({"ready", "none", "fail"}));
-    auto* seedOpt = cli.add_option("--seed", options.seed, "Seed of the game's random draws");
-    (void)seedOpt;
+    cli.add_option("--seed", options.seed, "Seed of the game's random draws, 0 to 18446744073709551615")
+        ->check(seedNumber);
+    std::vector<std::string> validateFiles;
+    auto* validateOpt = cli.add_option("--validate", validateFiles,
+                                       "Check these scene files (default: every scene of the build) and stop")
+                            ->expected(0, -1);
+    cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {
         cli.parse(argc, argv);
@@ -77,10 +110,32 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
         return code == 0 ? 0 : 2;
     }
     if (*levelOpt) options.level = level;
+    if (*validateOpt) options.validate = validateFiles;
     if (*framesOpt) app.frames = frames;
     if (*secondsOpt) app.seconds = seconds;
     if (*fixedOpt) app.fixedDt = fixedDt;
     return std::nullopt;
+}
+
+// A scene or level that the run could not show is a bad command line: said before any window opens.
+bool startRequestCanBeMet(engine::World& world, const GameOptions& options) {
+    engine::SceneManager& scenes = world.scenes();
+    if (!options.scene.empty()) {
+        const bool isFile = options.scene.size() > 5 && options.scene.ends_with(".json");
+        if (isFile ? !engine::fileExists(options.scene) : scenes.buildIndexOf(options.scene) < 0) {
+            std::fprintf(stderr, "--scene: no scene \"%s\" in the build and no such scene file\n", options.scene.c_str());
+            return false;
+        }
+        if (!scenes.checkScene(options.scene)) {
+            std::fprintf(stderr, "--scene: \"%s\" does not load (the errors above say why)\n", options.scene.c_str());
+            return false;
+        }
+    }
+    if (options.level && scenes.buildIndexOf("Level " + std::to_string(*options.level)) < 0) {
+        std::fprintf(stderr, "--level: there is no level %d in the build\n", *options.level);
+        return false;
+    }
+    return true;
 }
 
 int runGame(int argc, char** argv) {
@@ -88,16 +143,17 @@ int runGame(int argc, char** argv) {
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
+    if (options.validate) return validateScenes(*options.validate);
+    MainMenuUI::setCheatsEnabled(options.cheats);
     // The desktop stand-in for a rewarded video advertises the game itself.
     engine::AdsOverlay::setTitle("Hook Bridge");
 
     engine::App app(options.app);
+    const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
     return app.run([&](engine::World&) {
         // As a player's run would: scene 0 with its managers first, then the requested scene.
         if (!options.scene.empty()) {
             if (!engine::World::current().scenes().loadScene(options.scene)) {
-                std::fprintf(stderr, "--scene: no scene \"%s\" in the build and no such scene file\n",
-                             options.scene.c_str());
                 app.quit(2);
                 return;
             }
@@ -110,5 +166,36 @@ int runGame(int argc, char** argv) {
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }
-    });
+    }, checkRequest);
+}
+
+int validateScenes(const std::vector<std::string>& files) {
+    registerGameTypes();
+    const std::string assets = engine::App::defaultAssetsDir();
+    engine::Resources::setRoot(assets);
+    engine::World world;
+    engine::installEngineSystems(world, engine::SystemOptions{});
+    const std::string layerFile = assets + "/layers.json";
+    if (std::filesystem::exists(layerFile)) world.layers().loadFile(layerFile);
+    std::vector<std::string> toCheck;
+    for (const std::string& f : files)
+        if (!f.empty()) toCheck.push_back(f);
+    if (toCheck.empty()) {
+        if (!world.scenes().loadBuildList(assets)) return 1;
+        for (int i = 0; i < world.scenes().sceneCountInBuildSettings(); ++i)
+            toCheck.push_back(assets + "/" + world.scenes().scenePathByBuildIndex(i));
+    }
+    // The loader's own lines would repeat the faults below in another form.
+    engine::Log::setEcho(false);
+    std::size_t faults = 0;
+    for (const std::string& file : toCheck) {
+        for (const LevelValidator::Fault& fault : LevelValidator::validateFile(file)) {
+            std::printf("%s\n", fault.line().c_str());
+            ++faults;
+        }
+    }
+    engine::Log::setEcho(true);
+    std::fprintf(stderr, "%zu scene%s checked, %zu fault%s\n", toCheck.size(), toCheck.size() == 1 ? "" : "s", faults,
+                 faults == 1 ? "" : "s");
+    return faults == 0 ? 0 : 1;
 }

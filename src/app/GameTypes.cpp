@@ -37,11 +37,18 @@
 #include "services/AdsButton.h"
 #include "services/GPGS.h"
 #include "ui/AdsPopup.h"
+#include "ui/BackKeyHandler.h"
+#include "ui/BattleSpeedControl.h"
+#include "ui/ButtonUI.h"
+#include "ui/EventSystemInitial.h"
 #include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
 #include "ui/InfoPopup.h"
+#include "ui/InGameUIManager.h"
 #include "ui/IngameMenu.h"
+#include "ui/MainMenuUI.h"
+#include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
@@ -52,6 +59,8 @@
 #include "ui/army/ArmyShop.h"
 #include "ui/army/EnhanceInfoBox.h"
 #include "ui/army/TrainedArmy.h"
+#include "ui/mainmenu_buttons.h"
+#include "ui/tutorial_image.h"
 
 namespace {
 
@@ -121,6 +130,15 @@ void registerComponents() {
     registerComponent<IngameMenu>();
     registerComponent<InfoPopup>();
     registerComponent<RatePopup>();
+    registerComponent<InGameUIManager>();
+    registerComponent<MainMenuUI>();
+    registerComponent<mainmenu_buttons>();
+    registerComponent<tutorial_image>();
+    registerComponent<ButtonUI>();
+    registerComponent<EventSystemInitial>();
+    registerComponent<QuitPopup>();
+    registerComponent<BackKeyHandler>();
+    registerComponent<BattleSpeedControl>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
     registerComponent<LevelManager>();

@@ -1,6 +1,10 @@
 #include "data/ArmyDataGateway.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "data/ArmyTrainedData.h"
+#include "data/DataGateway.h"
 #include "data/DataManager.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
@@ -87,14 +91,37 @@ void ArmyDataGateway::saveTrainedData() {
     for (ArmyType kind : availableArmyType) saveTrainedDataType(kind);
 }
 
+// A hand-edited file can hold any number. A level outside the soldier templates has no soldier
+// to spawn (the kind would silently drop out of the army), and more soldiers than the army limit
+// allows would all be spawned at the next level start (a million of them exhaust the memory).
 void ArmyDataGateway::loadUpgradeData() {
-    for (ArmyType kind : availableArmyType)
-        upgradeData.insert_or_assign(kind, DataManager::loadData(upgradeFile(kind), ArmyUpgradeData(kind, 1, 0)));
+    for (ArmyType kind : availableArmyType) {
+        ArmyUpgradeData record = DataManager::loadData(upgradeFile(kind), ArmyUpgradeData(kind, 1, 0));
+        const int level = std::clamp(record.upgradeLevel, 1, kHighestUpgradeLevel);
+        const int enhancements = std::clamp(record.enhanceUpgradeLevel, 0, kMostEnhancements);
+        if (level != record.upgradeLevel || enhancements != record.enhanceUpgradeLevel)
+            engine::Log::warning("Saved army: " + kindName(kind) + " at level " + std::to_string(record.upgradeLevel) +
+                                 " with " + std::to_string(record.enhanceUpgradeLevel) +
+                                 " enhancements does not exist; using level " + std::to_string(level) + " with " +
+                                 std::to_string(enhancements));
+        record.upgradeLevel = level;
+        record.enhanceUpgradeLevel = enhancements;
+        upgradeData.insert_or_assign(kind, record);
+    }
 }
 
 void ArmyDataGateway::loadTrainedData() {
-    for (ArmyType kind : availableArmyType)
-        trainedData.insert_or_assign(kind, DataManager::loadData(trainedFile(kind), ArmyTrainedData{}).amount);
+    // The limit is the profile's, loaded before the army; without a profile nothing bounds it.
+    int room = DataGateway::player ? std::max(0, DataGateway::player->getArmyLimit()) : std::numeric_limits<int>::max();
+    for (ArmyType kind : availableArmyType) {
+        const int saved = DataManager::loadData(trainedFile(kind), ArmyTrainedData{}).amount;
+        const int amount = std::clamp(saved, 0, room);
+        if (amount != saved)
+            engine::Log::warning("Saved army: " + std::to_string(saved) + " trained " + kindName(kind) +
+                                 " do not fit the army limit; using " + std::to_string(amount));
+        room -= amount;
+        trainedData.insert_or_assign(kind, amount);
+    }
 }
 
 ArmyType ArmyDataGateway::getRandomArmyType() const {

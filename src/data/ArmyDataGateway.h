@@ -50,6 +50,8 @@ public:
 
 private:
     static constexpr int kMostEnhancements = 3;
+    // Soldier templates exist for levels 1 to 6 of each kind.
+    static constexpr int kHighestUpgradeLevel = 6;
 
     std::string upgradeFile(ArmyType type) const;
     std::string trainedFile(ArmyType type) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "data/ArmyDataGateway.h"
 #include "data/PlayerDataGateway.h"
@@ -21,4 +22,14 @@ public:
     // Loads the profile, then the army, then announces both. Each call starts from the files again,
     // with new gateways (tests rely on this with a fresh data folder).
     static void Init();
+
+    // A data folder the game cannot write to (read-only, not creatable, a file): the player is
+    // told once per run, with an info popup, that progress will not be saved; the reason is
+    // logged, and the game plays on with its records in memory.
+    static void warnProgressNotSaved(const std::string& reason);
+    static constexpr const char* kProgressNotSaved =
+        "Your progress will not be saved: the game cannot write to its data folder.";
+
+private:
+    static inline bool toldNotSaved_ = false;
 };

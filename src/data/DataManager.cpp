@@ -1,12 +1,11 @@
 #include "data/DataManager.h"
 
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
+#include "data/DataGateway.h"
 #include "engine/DataFolder.h"
+#include "engine/JsonNumber.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +32,8 @@ bool DataManager::readDocument(const std::string& path, nlohmann::ordered_json& 
 
 void DataManager::writeDocument(const std::string& path, const nlohmann::ordered_json& doc) {
     // writeFileAtomically logs the failure itself; the record in memory stays as it is.
-    engine::writeFileAtomically(path, doc.dump(2) + "\n");
+    if (!engine::writeFileAtomically(path, doc.dump(2) + "\n"))
+        DataGateway::warnProgressNotSaved(path + " cannot be written");
 }
 
 void DataManager::removeFile(const std::string& path) {
@@ -54,31 +54,9 @@ void DataManager::keepBrokenFile(const std::string& path, const std::string& pro
                          " and using the defaults");
 }
 
+// A hand-edited "gold": 250.0 still means 250.
 std::string DataManager::FieldReader::decode(const nlohmann::ordered_json& j, int& out) {
-    constexpr auto lowest = static_cast<double>(std::numeric_limits<int>::min());
-    constexpr auto highest = static_cast<double>(std::numeric_limits<int>::max());
-    if (j.is_number_unsigned()) {
-        const auto value = j.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return "number out of range";
-        out = static_cast<int>(value);
-        return {};
-    }
-    if (j.is_number_integer()) {
-        const auto value = j.get<std::int64_t>();
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-            return "number out of range";
-        out = static_cast<int>(value);
-        return {};
-    }
-    // A hand-edited "gold": 250.0 still means 250.
-    if (j.is_number_float()) {
-        const double value = j.get<double>();
-        if (!std::isfinite(value) || std::nearbyint(value) != value) return "expected a whole number";
-        if (value < lowest || value > highest) return "number out of range";
-        out = static_cast<int>(value);
-        return {};
-    }
-    return "expected a whole number";
+    return engine::jsonToInteger(j, out);
 }
 
 std::string DataManager::FieldReader::decode(const nlohmann::ordered_json& j, bool& out) {

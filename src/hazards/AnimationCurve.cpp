@@ -48,10 +48,12 @@ namespace {
 std::string readKey(const nlohmann::json& j, Keyframe& out) {
     if (!j.is_array() || (j.size() != 2 && j.size() != 4))
         return "a key is [time, value] or [time, value, inTangent, outTangent]";
-    for (const auto& n : j)
-        if (!n.is_number()) return "a key holds numbers only";
-    out = j.size() == 2 ? Keyframe(j[0].get<float>(), j[1].get<float>())
-                        : Keyframe(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>());
+    float v[4] = {};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return "a key holds numbers only";
+        if (!jsonToFloat(j[i], v[i])) return "a key number is out of range";
+    }
+    out = j.size() == 2 ? Keyframe(v[0], v[1]) : Keyframe(v[0], v[1], v[2], v[3]);
     return {};
 }
 

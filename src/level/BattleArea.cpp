@@ -100,10 +100,14 @@ void BattleArea::AddSoldier(engine::Entity& character, int index, bool blink) {
     // Set down ahead of the camera, which may still be travelling here: the soldier has not left
     // the view, it has not entered it yet.
     character.restartViewCheck();
-    if (blink)
+    if (blink) {
         character.setPosition(slot);
-    else if (c)
+        // A survivor of the last battle may still be chasing; in the new formation it waits, idle
+        // and out of harm's way, until the fight is started.
+        if (c) c->StartIdle();
+    } else if (c) {
         c->MoveToTarget(slot);
+    }
     if (c) c->reachCheckpoint = false;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
@@ -11,9 +12,13 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "level/BattleArea.h"
+#include "level/LevelOutcome.h"
 #include "level/PhaseManager.h"
+#include "level/PhaseOrder.h"
 #include "level/RewardChest.h"
 #include "level/ViewportHandler.h"
 #include "puzzle/CameraSceneCollider.h"
@@ -22,33 +27,6 @@
 #include "ui/UiManager.h"
 
 namespace {
-
-// Level designers name phases "Phase1", "Phase2", ...: the order follows the names the way the
-// authoring tools list them. Letters compare without regard to case first, punctuation and spaces
-// come before digits and digits before letters; only when two names are equal that way does case
-// decide, lower case first. Names made of one case and digits thus compare character by character
-// ("Phase10" before "Phase2").
-int primaryRank(unsigned char c) {
-    if (std::isalpha(c)) return 2000 + std::tolower(c);
-    if (std::isdigit(c)) return 1000 + c;
-    return c;
-}
-
-bool phaseNameLess(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ra = primaryRank(static_cast<unsigned char>(a[i]));
-        const int rb = primaryRank(static_cast<unsigned char>(b[i]));
-        if (ra != rb) return ra < rb;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool la = std::islower(static_cast<unsigned char>(a[i])) != 0;
-        const bool lb = std::islower(static_cast<unsigned char>(b[i])) != 0;
-        if (la != lb) return la;
-    }
-    return false;
-}
 
 template <class T>
 T& getOrAdd(engine::Entity& e) {
@@ -72,6 +50,7 @@ void LevelManager::InitFirstTime() {
 
     GameManager& gm = GameManager::Instance();
     gm.currentLevelManager = this;
+    startFrame = engine::Time::frameCount();
     SpawnArmyFromData();
 
     phaseList.clear();
@@ -105,6 +84,9 @@ engine::Entity* LevelManager::spawnSoldier(ArmyType type, int soldierLevel) {
     if (!soldier) return nullptr;
     if (Character* character = soldier->getComponent<Character>()) character->InitData(type, soldierLevel);
     armyList.emplace_back(soldier);
+    // A soldier added after a defeat (the revive reward) plays on: the level is open again, and
+    // the death of this soldier is a defeat of its own.
+    if (!victory) ended_ = false;
     return soldier;
 }
 
@@ -113,6 +95,11 @@ void LevelManager::SpawnAndAddSoldier(ArmyType type, int soldierLevel, int soldi
 }
 
 void LevelManager::MoveToNextPhase() {
+    if (ended_) {
+        // The level was lost in the same step as the phase's goal was met: the defeat stands.
+        if (!victory) heldPhaseCompletion_ = true;
+        return;
+    }
     // Phases destroyed with their entity since set-up are passed over.
     while (!phaseList.empty() && !phaseList.front()) phaseList.erase(phaseList.begin());
     if (phaseList.empty()) {
@@ -121,6 +108,9 @@ void LevelManager::MoveToNextPhase() {
     }
     currentPhaseManager = phaseList.front();
     phaseList.erase(phaseList.begin());
+    // Replays are timed against this line: a recorded move waits for its phase to begin.
+    engine::Log::info("phase \"" + currentPhaseManager->entity().name() + "\" started after " +
+                      std::to_string(engine::Time::frameCount() - startFrame) + " frames");
     currentPhaseManager->StartPhase();
 }
 
@@ -151,6 +141,8 @@ void LevelManager::OnCharacterDead(Character& soldier) {
 }
 
 void LevelManager::OnVictory() {
+    if (ended_) return;
+    ended_ = true;
     for (const engine::Ref<engine::Entity>& soldier : armyList) {
         if (!soldier) continue;
         if (Character* character = soldier->getComponent<Character>()) character->StartCelebrate();
@@ -160,11 +152,22 @@ void LevelManager::OnVictory() {
     UiManager::Instance().ShowEndgameMenu(true);
     victory = true;
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
+    reportOutcome(true);
+    levelEnded.raise(true);
 }
 
 void LevelManager::OnLose() {
+    if (ended_) return;
+    ended_ = true;
     UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
+    reportOutcome(false);
+    levelEnded.raise(false);
+}
+
+void LevelManager::reportOutcome(bool isVictory) {
+    const std::string& name = entity().scene() ? entity().scene()->name() : entity().name();
+    LevelOutcome::report(name, isVictory, engine::Time::frameCount() - startFrame);
 }
 
 void LevelManager::SpawnSoldierToBattle(ArmyType type, int soldierLevel) {
@@ -174,4 +177,5 @@ void LevelManager::SpawnSoldierToBattle(ArmyType type, int soldierLevel) {
     BattleArea& battle = *currentPhaseManager->battle;
     battle.AddSoldier(*soldier, 0, true);
     battle.StartFight();
+    if (std::exchange(heldPhaseCompletion_, false)) MoveToNextPhase();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/ArmyType.h"
 #include "engine/Entity.h"
+#include "engine/Event.h"
 #include "engine/Ref.h"
 
 class Character;
@@ -13,6 +15,12 @@ class PhaseManager;
 // for every level scene that loads and calls InitFirstTime at once: it fits the camera, spawns the
 // saved army, orders the scene's phases and runs them one after another, shares the chest gold
 // out, and ends the level when the last phase completes or the last soldier dies.
+//
+// A level ends once. When the last soldier and the last goblin fall in the same physics step, the
+// first of the two outcomes to be reached stands and the other is ignored: a defeat first holds
+// back the phase completion that the goblin's death brings (no next phase, no victory, nothing
+// saved), a victory first makes the soldier's death announce nothing. Only the revive reward
+// reopens a lost level; a phase completion held back meanwhile then goes ahead.
 class LevelManager final : public engine::Component {
     ENGINE_COMPONENT(LevelManager, engine::Component)
 public:
@@ -28,6 +36,14 @@ public:
     unsigned int chestPicked = 0;
     bool inited = false;
     bool victory = false;
+    // The frame on which the level was set up: the outcome line counts the frames from there.
+    std::uint64_t startFrame = 0;
+
+    // Raised once when the level ends: true for a victory, false for a defeat (again after a
+    // revived army is lost once more).
+    engine::Event<bool> levelEnded;
+    // Whether the level has ended and not been reopened by the revive reward.
+    bool ended() const { return ended_; }
 
     void InitFirstTime();
     void SpawnArmyFromData();
@@ -42,4 +58,9 @@ public:
 private:
     // One entity of the level's soldier template, initialised and appended to armyList.
     engine::Entity* spawnSoldier(ArmyType type, int soldierLevel);
+
+    bool ended_ = false;
+    // A phase completed after the level was lost; it moves on if the revive reward reopens it.
+    bool heldPhaseCompletion_ = false;
+    void reportOutcome(bool isVictory);
 };

@@ -30,9 +30,47 @@ TEST(CommandLineTest, BadCommandLinesPrintTheUsageAndExitWithTwo) {
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
         EXPECT_NE(r.output.find("Usage:"), std::string::npos) << args << "\n" << r.output;
     }
-    const RunResult unknownScene = runGame("--headless --frames 5 --scene Nowhere --data-dir '" + data.path() + "'");
-    EXPECT_EQ(unknownScene.exitCode, 2) << unknownScene.output;
-    EXPECT_NE(unknownScene.output.find("--scene: no scene \"Nowhere\""), std::string::npos) << unknownScene.output;
+}
+
+// Every value the run cannot use ends it with code 2 and the reason, before a window opens (the
+// runs below have no --headless: a window would open if the check came later).
+TEST(CommandLineTest, UnusableValuesExitWithTwoAndTheirReasonBeforeAnyWindow) {
+    testing_support::TempDir data;
+    data.write("Broken.json", R"({"entities": [{"name": "Chest", "components": [{"type": "RewardChest", "size": 99999}]}]})");
+    data.write("Huge.json", "1e800");
+    data.write("Wrong.json", R"({"entities": [{"name": "A", "components": [{"type": "Timer", "timeLeft": "soon"}]}]})");
+    const std::string longName(300, 'a');
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--scene Nowhere", "--scene: no scene \"Nowhere\" in the build and no such scene file"},
+        {"--scene '" + data.file("Broken.json") + "'",
+         data.file("Broken.json") + ": entity 'Chest': RewardChest.size: 99999 is no value of this enumeration"},
+        {"--scene '" + data.file("Huge.json") + "'", "--scene: \"" + data.file("Huge.json") + "\" does not load"},
+        {"--scene '" + data.file("Wrong.json") + "'", "Timer.timeLeft: expected a number"},
+        {"--scene " + longName + ".json", "--scene: no scene \"" + longName + ".json\""},
+        {"--level 999", "--level: there is no level 999 in the build"},
+        {"--level -1", "--level: Value -1 not in range 0 to 1000000"},
+        {"--seed -1", "--seed: takes a whole number from 0 to 18446744073709551615, not -1"},
+        {"--seed 18446744073709551616", "not 18446744073709551616"},
+        {"--seconds nan", "--seconds: takes a finite number, not nan"},
+        {"--seconds inf", "--seconds: takes a finite number, not inf"},
+        {"--fixed-dt nan", "--fixed-dt: takes a finite number, not nan"},
+        {"--fixed-dt -inf", "--fixed-dt: takes a finite number, not -inf"},
+        {"--frames nan", "--frames: Value nan not in range"},
+    };
+    for (const Case& c : cases) {
+        const bool bounded = c.args.find("--frames") != std::string::npos || c.args.find("--seconds") != std::string::npos;
+        const RunResult r = runGame(c.args + (bounded ? "" : " --frames 600") + " --data-dir '" + data.path() + "'");
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Stopped after"), std::string::npos) << "no frame ran: " << c.args << "\n" << r.output;
+    }
+    // The largest seed is still a seed.
+    const RunResult largest = runGame("--headless --frames 2 --seed 18446744073709551615 --data-dir '" + data.path() + "'");
+    EXPECT_EQ(largest.exitCode, 0) << largest.output;
 }
 
 TEST(CommandLineTest, WindowedRunOpensAWindowAndWritesTheScreenshot) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "characters/Bullets.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
@@ -103,6 +106,90 @@ TEST(HazardLevelTest, SoldiersCrossingPastEveryHazardEitherArriveOrDieOnTheWay) 
         if (!goblin) continue;
         EXPECT_EQ(goblin->_currentHp, goblin->hp) << "hazards never hurt the goblins";
     }
+}
+
+// The turrets fire for as long as the level runs; a shot that hits nothing must not fly on for
+// ever once it is out of sight, with its trigger still live.
+TEST(HazardLevelTest, NoProjectileOutlivesItsFlightOutOfTheView) {
+    TestWorld tw;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    GameManager::Instance().LoadScene(kLevel);
+    tw.frames(3);
+    ASSERT_FALSE(tw.world().findObjectsOfType<BulletsThower>().empty());
+
+    int seen = 0;
+    std::set<const Bullets*> counted;
+    for (int second = 1; second <= 30; ++second) {
+        tw.runSeconds(1.0);
+        for (const Bullets* shot : tw.world().findObjectsOfType<Bullets>()) seen += counted.insert(shot).second ? 1 : 0;
+    }
+    EXPECT_GT(seen, 0) << "the turrets fired";
+
+    const engine::Bounds view = engine::Camera::main()->viewBounds().expanded(0.5f);
+    for (const Bullets* shot : tw.world().findObjectsOfType<Bullets>()) {
+        const engine::Vec3 at = shot->entity().position();
+        EXPECT_TRUE(view.contains(at.xy())) << "a projectile alive out of view at " << at.x << ", " << at.y;
+    }
+}
+
+// One play of the hazard level from its load: the finger held down from the third frame on, the
+// frame (counted from the load) of every soldier's death, in army order, and the end.
+struct Replay {
+    std::vector<int> deathFrames;  // -1: did not die
+    int arrived = 0;
+    bool lost = false;
+    bool operator==(const Replay&) const = default;
+    friend void PrintTo(const Replay& r, std::ostream* os) {
+        *os << "deaths at frames {";
+        for (int f : r.deathFrames) *os << ' ' << f;
+        *os << " }, " << r.arrived << " arrived" << (r.lost ? ", lost" : "");
+    }
+};
+
+Replay playHazardLevel(TestWorld& tw) {
+    GameManager::Instance().LoadScene(kLevel);
+    tw.frame();  // the load happens at the end of this frame
+    LevelManager& level = *GameManager::Instance().currentLevelManager;
+    PhaseManager& phase = *level.currentPhaseManager;
+    std::vector<engine::Ref<Character>> soldiers;
+    for (const auto& s : level.armyList) soldiers.emplace_back(s->getComponent<Character>());
+    Replay r;
+    r.deathFrames.assign(soldiers.size(), -1);
+    for (int frame = 1; frame <= 60 * 40; ++frame) {
+        if (frame == 3) engine::Input::injectPointerDown(engine::Camera::main()->worldToScreen({0.0f, -3.0f, 0.0f}));
+        tw.frame();
+        for (std::size_t i = 0; i < soldiers.size(); ++i) {
+            const Character* c = soldiers[i].get();
+            if (r.deathFrames[i] < 0 && (!c || c->isDead)) r.deathFrames[i] = frame;
+        }
+        if (phase.completing() || level.armyList.empty()) break;
+    }
+    engine::Input::injectPointerUp();
+    tw.frame();
+    for (const auto& s : soldiers)
+        if (s && s->reachCheckpoint) ++r.arrived;
+    r.lost = level.armyList.empty();
+    return r;
+}
+
+TEST(HazardLevelTest, TheSameReplayPlaysTheSameAfterAReturnToTheMainMenu) {
+    TestWorld tw;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    DataGateway::army->trainArmy(ArmyType::Swordman, 3);
+    const Replay first = playHazardLevel(tw);
+    EXPECT_TRUE(std::any_of(first.deathFrames.begin(), first.deathFrames.end(), [](int f) { return f >= 0; }))
+        << "the replay has deaths to compare";
+
+    // Back to the main menu for a while (an odd number of frames, so a leftover of the physics
+    // clock would carry over), then the same level with the same input.
+    GameManager::Instance().LoadMainMenu();
+    tw.frames(37);
+    const Replay second = playHazardLevel(tw);
+    EXPECT_EQ(second, first);
+    for (std::size_t i = 0; i < first.deathFrames.size() && i < second.deathFrames.size(); ++i)
+        EXPECT_EQ(second.deathFrames[i], first.deathFrames[i]) << "soldier " << i;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioManager.h"
+#include "characters/Bullets.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "input/Input.h"
+#include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "level/StartBattlePhasePopup.h"
@@ -127,6 +129,91 @@ TEST(BattleLevelTest, TheSavedArmyWinsTwoBattlesAndTheLevelAdvances) {
     b.tw.runSeconds(1.0);
     EXPECT_EQ(AudioManager::Instance().AudioSource->clip, AudioManager::Instance().victoryMusic);
     EXPECT_FALSE(AudioManager::Instance().AudioSource->loop);
+}
+
+// The slot of every soldier of the level's army in a battle area's formation, in army order.
+std::vector<engine::Vec3> formationSlots(LevelManager& level, BattleArea& area) {
+    std::vector<engine::Vec3> slots;
+    int swordmen = 0, archers = 0;
+    for (const auto& soldier : level.armyList) {
+        if (!soldier) continue;
+        const Character* c = soldier->getComponent<Character>();
+        slots.push_back(area.getSlotPos(*soldier, c->type == ArmyType::Swordman ? swordmen++ : archers++));
+    }
+    return slots;
+}
+
+TEST(BattleLevelTest, SurvivorsWaitIdleInTheirSlotsUntilTheNextFightIsStarted) {
+    BattleLevel b(kLevel);
+    ASSERT_TRUE(b.startFight());
+    ASSERT_TRUE(b.runUntil([&] { return b.phaseName() == "Phase 2"; }));
+    ASSERT_FALSE(b.level().armyList.empty()) << "the fixture's first battle leaves survivors";
+    BattleArea& area = *b.phase()->battle;
+    const std::vector<engine::Vec3> slots = formationSlots(b.level(), area);
+    // They were set down ahead of the camera, which is still on its way: out of view, and still
+    // they must not count as having left it.
+    const engine::Bounds view = engine::Camera::main()->viewBounds();
+    for (const engine::Vec3& slot : slots) EXPECT_FALSE(view.contains(slot.xy())) << "placed out of view";
+
+    // The camera travels, the popup comes up: all the while the survivors stand in their slots,
+    // idle, and the goblins wait too.
+    engine::Entity* popup = b.phase()->entity().findChild("BattlePopup");
+    for (int frame = 0; frame < 150; ++frame) {
+        b.tw.frame();
+        std::size_t i = 0;
+        for (const auto& soldier : b.level().armyList) {
+            ASSERT_TRUE(soldier) << "a survivor was lost before the fight, frame " << frame;
+            const Character& c = *soldier->getComponent<Character>();
+            EXPECT_EQ(c.currentState, Character::State::idle) << "soldier " << i << ", frame " << frame;
+            EXPECT_NEAR(soldier->position().x, slots[i].x, 1e-4f) << "soldier " << i << ", frame " << frame;
+            EXPECT_NEAR(soldier->position().y, slots[i].y, 1e-4f) << "soldier " << i << ", frame " << frame;
+            ++i;
+        }
+        for (const auto& goblin : GameManager::Instance().enemyArmyOnScene)
+            if (goblin) {
+                EXPECT_EQ(goblin->currentState, Character::State::idle);
+            }
+        if (::testing::Test::HasFailure()) return;
+    }
+    ASSERT_TRUE(popup && popup->activeInHierarchy()) << "the start control is up by now";
+
+    ASSERT_TRUE(b.startFight());
+    for (const auto& soldier : b.level().armyList)
+        EXPECT_EQ(soldier->getComponent<Character>()->currentState, Character::State::chasing)
+            << "the start control sets them going";
+}
+
+// What leaves the view is destroyed: an arrow that missed, and a character, though both keep their
+// pictures on child entities.
+TEST(BattleLevelTest, AMissedArrowAndACharacterThatLeaveTheViewAreGone) {
+    BattleLevel b(kLevel);
+    ASSERT_TRUE(b.startFight());
+    engine::Ref<Bullets> arrow;
+    for (int i = 0; i < 600 && !arrow; ++i) {
+        b.tw.frame();
+        const std::vector<Bullets*> shots = b.tw.world().findObjectsOfType<Bullets>();
+        if (!shots.empty()) arrow = shots.front();
+    }
+    ASSERT_TRUE(arrow) << "the archer shoots";
+    // Turned straight up: it misses everything and flies out of the top of the view.
+    arrow->AddVelocity({0.0f, 15.0f});
+    const engine::Bounds view = engine::Camera::main()->viewBounds();
+    int frames = 0;
+    engine::Vec3 last = arrow->entity().position();
+    while (arrow && frames < 120) {
+        last = arrow->entity().position();
+        b.tw.frame();
+        ++frames;
+    }
+    EXPECT_FALSE(arrow) << "still flying out of view after " << frames << " frames";
+    // It went in the frame it crossed the top edge (a step is 0.3 units), not earlier.
+    EXPECT_GT(last.y, view.max.y - 1.0f) << "destroyed while still in view";
+
+    Character& goblin = *GameManager::Instance().enemyArmyOnScene.front();
+    engine::Ref<engine::Entity> goblinEntity(&goblin.entity());
+    goblin.entity().setPosition({view.max.x + 30.0f, 0.0f, 0.0f});
+    b.tw.frame();
+    EXPECT_FALSE(goblinEntity) << "a character out of every view is destroyed";
 }
 
 TEST(BattleLevelTest, AStrongerGoblinArmyGivesASingleDefeat) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "level/BattleArea.h"
 #include "level/LevelFlowFixture.h"
 #include "level/RewardChest.h"
 #include "level/ViewportHandler.h"
@@ -192,5 +193,102 @@ TEST_F(LevelManagerTest, ASceneWithoutPhasesIsWonAtSetUpAndPaysTheChestsOfThatLe
     EXPECT_EQ(tw.world().findObjectsOfType<RewardChest>().front()->goldAmount,
               Global::GetRewardGoldAtLevel(2, true));
 }
+
+// ---- a level ends once -----------------------------------------------------------------------
+
+enum class FirstToFall { Soldier, Goblin };
+
+// In one physics step, kills the characters it is given, in that order, the way a fatal blow and
+// the death handling of the next state-machine step would.
+class StepKiller final : public engine::Component {
+    ENGINE_COMPONENT(StepKiller, engine::Component)
+public:
+    std::vector<engine::Ref<Character>> victims;
+
+protected:
+    void onPhysicsStep() override {
+        const auto now = std::exchange(victims, {});
+        for (const auto& victim : now) {
+            if (!victim) continue;
+            victim->GetHurt(1000000);
+            victim->OnDead();
+        }
+    }
+};
+
+class LevelTieTest : public LevelFlowFixture {
+protected:
+    // The level's one battle, against one goblin, fought by one swordman; returns the pair.
+    std::pair<Character*, Character*> startLastBattle() {
+        setArmy({{ArmyType::Swordman, 1}});
+        LevelManager& lm = startLevel(camera() + R"(,
+            {"name": "Phase1", "components": [{"type": "PhaseManager", "phaseType": "BATTLE"}],
+             "children": [{"name": "Battle",
+                           "components": [{"type": "BattleArea", "enemyToSpawn": ["GoblinSword1"],
+                                           "armySpawnPos": {"ref": "Phase1/Battle/Army"},
+                                           "enemySpawnPos": {"ref": "Phase1/Battle/Enemies"}}],
+                           "children": [{"name": "Army", "position": [-1, 0]},
+                                        {"name": "Enemies", "position": [1, 0]}]}]})");
+        level = &lm;
+        lm.levelEnded.subscribe([this](bool won) { outcomes.push_back(won); });
+        lm.currentPhaseManager->battle->StartFight();
+        tw.frames(3);
+        Character* soldier = &character(lm.armyList.front());
+        Character* goblin = gm().enemyArmyOnScene.front().get();
+        return {soldier, goblin};
+    }
+
+    // Both fall in the same physics step, in the given order.
+    void killBothInOneStep(Character& soldier, Character& goblin, FirstToFall first) {
+        auto& killer = tw.world().createEntity("Killer").addComponent<StepKiller>();
+        if (first == FirstToFall::Soldier)
+            killer.victims = {&soldier, &goblin};
+        else
+            killer.victims = {&goblin, &soldier};
+        tw.frames(3);
+    }
+
+    LevelManager* level = nullptr;
+    std::vector<bool> outcomes;
+};
+
+class LevelEndsOnceTest : public LevelTieTest, public ::testing::WithParamInterface<FirstToFall> {};
+
+TEST_P(LevelEndsOnceTest, TheFirstOutcomeOfATieEndsTheLevelAndTheOtherIsIgnored) {
+    const int savedLevel = DataGateway::player->getLevel();
+    auto [soldier, goblin] = startLastBattle();
+    killBothInOneStep(*soldier, *goblin, GetParam());
+    settleMusic();
+    tw.runSeconds(1.0);
+
+    const bool won = GetParam() == FirstToFall::Goblin;
+    ASSERT_EQ(outcomes.size(), 1u) << "exactly one end of the level";
+    EXPECT_EQ(outcomes[0], won);
+    EXPECT_EQ(level->victory, won);
+    EXPECT_TRUE(level->ended());
+    EXPECT_EQ(DataGateway::player->getLevel(), won ? savedLevel + 1 : savedLevel)
+        << "the saved level matches the outcome";
+    EXPECT_EQ(playingMusic(), won ? "victory" : "gameover");
+}
+
+TEST_F(LevelTieTest, ARevivedSoldierAfterALostTieCarriesTheHeldBackWinHome) {
+    const int savedLevel = DataGateway::player->getLevel();
+    auto [soldier, goblin] = startLastBattle();
+    killBothInOneStep(*soldier, *goblin, FirstToFall::Soldier);
+    ASSERT_EQ(outcomes, std::vector<bool>{false});
+
+    // The revive reward brings one soldier back into the battle, whose goblins are all gone.
+    level->SpawnSoldierToBattle(ArmyType::Swordman, 1);
+    tw.frames(3);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true})) << "the held-back completion goes ahead";
+    EXPECT_TRUE(level->victory);
+    EXPECT_EQ(DataGateway::player->getLevel(), savedLevel + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, LevelEndsOnceTest, ::testing::Values(FirstToFall::Soldier, FirstToFall::Goblin),
+                         [](const auto& param) {
+                             return param.param == FirstToFall::Soldier ? std::string("SoldierFirst")
+                                                                       : std::string("GoblinFirst");
+                         });
 
 }  // namespace

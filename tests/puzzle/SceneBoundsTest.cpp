@@ -128,6 +128,103 @@ TEST(CameraSceneColliderTest, NoMainCameraBuildsNoWalls) {
     EXPECT_EQ(bounds.childCount(), 0u);
 }
 
+// The four walls of `bounds` enclose a view of half size `half` around `centre`.
+void expectWallsAround(const Entity& bounds, Vec2 centre, Vec2 half, const std::string& what) {
+    ASSERT_EQ(bounds.childCount(), 4u) << what;
+    struct Wall {
+        const char* name;
+        Vec3 scale;
+        Vec3 position;
+    };
+    const Wall walls[] = {
+        {"TopCollider", {2 * half.x, 0.5f, 0.5f}, {centre.x, centre.y + half.y + 0.25f, 0}},
+        {"BottomCollider", {2 * half.x, 0.5f, 0.5f}, {centre.x, centre.y - half.y - 0.25f, 0}},
+        {"RightCollider", {0.5f, 2 * half.y, 0.5f}, {centre.x + half.x + 0.25f, centre.y, 0}},
+        {"LeftCollider", {0.5f, 2 * half.y, 0.5f}, {centre.x - half.x - 0.25f, centre.y, 0}},
+    };
+    for (const Wall& w : walls) {
+        const Entity* wall = bounds.findChild(w.name);
+        ASSERT_NE(wall, nullptr) << what << ": " << w.name;
+        expectVec3(wall->localScale(), w.scale, what + ": " + w.name + " scale");
+        expectVec3(wall->position(), w.position, what + ": " + w.name + " position");
+    }
+}
+
+// A level's camera with the walls under it, as the level files have it, and three hooks: one near
+// the right edge, one high up near it, and one of a later phase far to the right.
+const char* kBoundedScene = R"({"entities": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "orthographicSize": 3}],
+   "children": [{"name": "SceneBounds", "components": [{"type": "CameraSceneCollider"}]}]},
+  {"name": "EdgeHook", "position": [4.3, 0], "layer": "Hook",
+   "components": [{"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 0},
+                  {"type": "CircleCollider2D", "radius": 0.4},
+                  {"type": "DragableObject", "bodyToMove": {"ref": "EdgeHook", "component": "Rigidbody2D"}}]},
+  {"name": "HighHook", "position": [4.5, 2.5], "layer": "Hook",
+   "components": [{"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 0},
+                  {"type": "CircleCollider2D", "radius": 0.4},
+                  {"type": "DragableObject", "bodyToMove": {"ref": "HighHook", "component": "Rigidbody2D"}}]},
+  {"name": "LaterHook", "position": [30, 0], "layer": "Hook",
+   "components": [{"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 0},
+                  {"type": "CircleCollider2D", "radius": 0.4},
+                  {"type": "DragableObject", "bodyToMove": {"ref": "LaterHook", "component": "Rigidbody2D"}}]}
+]})";
+
+TEST(CameraSceneColliderTest, AColliderPlacedInASceneBuildsItsWallsOnceTheCameraIsThere) {
+    TestWorld tw;
+    tw.world().system<engine::RenderSystem>()->setHeadlessSize(1000, 600);
+    ASSERT_TRUE(tw.loadSceneJson(kBoundedScene));
+    tw.frame();
+    const Entity* bounds = tw.world().activeScene().findRoot("Main Camera")->findChild("SceneBounds");
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_TRUE(bounds->getComponent<CameraSceneCollider>()->built());
+    expectWallsAround(*bounds, {0, 0}, {5, 3}, "first frame");
+    tw.frame();  // the physics world takes the new walls at its next step
+
+    // The walls are solid: a ray from the middle ends on the right one.
+    const auto hit = engine::Physics2D::raycast({0, 0}, {1, 0}, 100.0f, engine::LayerMask::GetMask("SolidGround"));
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.x, 5.0f, 1e-3f);
+}
+
+TEST(CameraSceneColliderTest, ANarrowerViewRebuildsTheWallsAndBringsTheHookBackInside) {
+    TestWorld tw;
+    tw.world().system<engine::RenderSystem>()->setHeadlessSize(1000, 600);
+    ASSERT_TRUE(tw.loadSceneJson(kBoundedScene));
+    tw.frames(2);
+    Entity& camera = *tw.world().activeScene().findRoot("Main Camera");
+    const Entity& bounds = *camera.findChild("SceneBounds");
+
+    // The window narrows from 10 x 6 to 8 x 6 world units, while the camera stands at x = 0.5.
+    camera.setPosition({0.5f, 0, -10});
+    tw.world().system<engine::RenderSystem>()->setHeadlessSize(800, 600);
+    tw.frame();
+    expectWallsAround(bounds, {0.5f, 0}, {4, 3}, "narrowed");
+    EXPECT_EQ(bounds.childCount(), 4u) << "the same four walls, not a second ring";
+
+    // Hooks that were in view are moved just inside the new view (its edge less their radius).
+    const Vec3 edge = tw.world().activeScene().findRoot("EdgeHook")->position();
+    EXPECT_NEAR(edge.x, 0.5f + 4 - 0.4f, 1e-3f);
+    EXPECT_NEAR(edge.y, 0.0f, 1e-3f);
+    const Vec3 high = tw.world().activeScene().findRoot("HighHook")->position();
+    EXPECT_NEAR(high.x, 4.1f, 1e-3f);
+    EXPECT_NEAR(high.y, 2.5f, 1e-3f) << "only the side that left the view is moved";
+    EXPECT_NEAR(tw.world().activeScene().findRoot("LaterHook")->position().x, 30.0f, 1e-4f)
+        << "a hook that was out of view stays where it is";
+
+    // The physics world has the walls where they now stand, and the hook stays inside.
+    tw.frames(30);
+    const auto hit = engine::Physics2D::raycast({0.5f, 0.5f}, {1, 0}, 100.0f, engine::LayerMask::GetMask("SolidGround"));
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.x, 4.5f, 1e-3f);
+    EXPECT_LE(tw.world().activeScene().findRoot("EdgeHook")->position().x, 4.5f - 0.4f + 1e-3f);
+
+    // Wider again: the walls follow, nothing needs bringing back.
+    tw.world().system<engine::RenderSystem>()->setHeadlessSize(1200, 600);
+    tw.frame();
+    expectWallsAround(bounds, {0.5f, 0}, {6, 3}, "widened");
+}
+
 TEST(SolidGroundTest, ThePictureSitsTheMarginInsideTheBlock) {
     struct Case {
         Vec3 scale;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Color.h"
+#include "engine/JsonNumber.h"
 #include "engine/LoadContext.h"
 
 namespace engine {
@@ -36,8 +37,7 @@ std::string checkFields(const json& object, std::initializer_list<std::string_vi
 bool readNumbers(const json& j, std::size_t least, std::size_t most, AnimValue& out, int& count) {
     if (!j.is_array() || j.size() < least || j.size() > most) return false;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!jsonToFloat(j[i], out[i])) return false;
     }
     count = static_cast<int>(j.size());
     return true;
@@ -49,15 +49,15 @@ std::string readPosition(const json& j, AnimValue& out, int& count) {
 }
 
 std::string readRotation(const json& j, AnimValue& out, int& count) {
-    if (!j.is_number()) return "expected an angle in degrees";
-    out[0] = j.get<float>();
+    if (!jsonToFloat(j, out[0])) return "expected an angle in degrees";
     count = 1;
     return {};
 }
 
 std::string readScale(const json& j, AnimValue& out, int& count) {
     if (j.is_number()) {  // uniform in the plane
-        out[0] = out[1] = j.get<float>();
+        if (!jsonToFloat(j, out[0])) return "expected a finite scale";
+        out[1] = out[0];
         count = 2;
         return {};
     }
@@ -92,8 +92,7 @@ std::string readValue(const json& j, Property property, AnimValue& out, int& cou
 std::string seconds(float value) { return fmt::format("{}", value); }
 
 std::string readTime(const json& j, float duration, float& out) {
-    if (!j.is_number()) return "the time is not a number";
-    out = j.get<float>();
+    if (!jsonToFloat(j, out)) return "the time is not a finite number";
     if (out < 0.0f) return "time " + seconds(out) + " is before 0";
     if (out > duration) return "time " + seconds(out) + " is past the duration " + seconds(duration);
     return {};
@@ -197,8 +196,7 @@ std::string readClipHead(const json& j, AnimationClip& clip) {
     if (std::string problem = checkFields(j, {"duration", "loop", "tracks", "events"}); !problem.empty())
         return problem;
     const auto duration = j.find("duration");
-    if (duration == j.end() || !duration->is_number()) return "\"duration\" is a number of seconds";
-    clip.duration = duration->get<float>();
+    if (duration == j.end() || !jsonToFloat(*duration, clip.duration)) return "\"duration\" is a number of seconds";
     if (!(clip.duration > 0.0f)) return "\"duration\" must be above 0";
     if (const auto loop = j.find("loop"); loop != j.end()) {
         if (!loop->is_boolean()) return "\"loop\" is true or false";

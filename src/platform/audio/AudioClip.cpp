@@ -1,6 +1,6 @@
 #include "audio/AudioClip.h"
 
-#include <filesystem>
+#include "engine/DataFolder.h"
 #include <map>
 
 #include "audio/Synthesizer.h"
@@ -57,7 +57,7 @@ AudioClipPtr AudioClip::load(std::string_view path) {
     const RenderSettings& s = settings();
     const std::string key = cacheKey(file, s.format);
     if (auto it = cache().find(key); it != cache().end()) return it->second;
-    if (!std::filesystem::exists(file)) {
+    if (!fileExists(file)) {
         Log::warning("Audio clip not found: " + std::string(path) + " (no " + file + ")");
         return nullptr;
     }

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include "engine/DataFolder.h"
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonNumber.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -35,8 +36,7 @@ std::string readGroup(const nlohmann::json& j, AudioMixer& out, bool first) {
     if (!first && parent.empty()) return "parent: missing (only the first group is the root)";
     float volume = 0.0f;
     if (auto it = j.find("volume"); it != j.end()) {
-        if (!it->is_number()) return "volume: expected decibels";
-        volume = it->get<float>();
+        if (!jsonToFloat(*it, volume)) return "volume: expected decibels";
     }
     std::string error;
     out.addGroup(name->get<std::string>(), parent, volume, error);
@@ -115,7 +115,7 @@ AudioMixerPtr AudioMixer::load(std::string_view path) {
     if (auto it = cache().find(file); it != cache().end()) return it->second;
     const bool isMain = path == kMainPath;
     AudioMixerPtr mixer;
-    if (std::filesystem::exists(file)) {
+    if (fileExists(file)) {
         nlohmann::json doc;
         std::string error;
         auto loaded = std::make_shared<AudioMixer>(std::string(path));

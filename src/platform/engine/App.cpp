@@ -42,13 +42,14 @@ std::string App::defaultAssetsDir() {
     return HOOKBRIDGE_ASSETS_DIR;
 }
 
-int App::run(const std::function<void(World&)>& afterFirstFrame) {
+int App::run(const std::function<void(World&)>& afterFirstFrame, const std::function<bool(World&)>& beforeStart) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     const std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     Resources::setRoot(assets);
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     Time::reset();
+    clearQuitRequest();
 
     // A broken script is a bad command line: found before anything starts.
     std::optional<InputScript> script;
@@ -60,6 +61,18 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
             return 2;
         }
     }
+    // The world, its layers and the build's scene list come before any window, so that a request
+    // that cannot be met is a bad command line, told before anything shows.
+    World world;
+    const std::string layerFile = assets + "/layers.json";
+    if (fileExists(layerFile)) world.layers().loadFile(layerFile);
+    if (!world.scenes().loadBuildList(assets)) return 1;
+    if (world.scenes().sceneCountInBuildSettings() == 0) {
+        Log::error("The build's scene list is empty");
+        return 1;
+    }
+    if (beforeStart && !beforeStart(world)) return 2;
+
     // A screenshot run is a bounded run: without a limit it shows a few seconds, then takes the picture.
     if (!options_.screenshot.empty() && !options_.frames && !options_.seconds) options_.seconds = kScreenshotSeconds;
     if (!options_.headless && !openWindow()) {
@@ -71,7 +84,6 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
         options_.headless = true;
     }
 
-    World world;
     SystemOptions systems;
     systems.headless = options_.headless;
     systems.window = window_ ? window_->sdlWindow() : nullptr;
@@ -82,13 +94,6 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
     installEngineSystems(world, systems);
     if (script) {
         if (InputSystem* input = world.system<InputSystem>()) input->play(std::move(*script));
-    }
-    const std::string layerFile = assets + "/layers.json";
-    if (std::filesystem::exists(layerFile)) world.layers().loadFile(layerFile);
-    if (!world.scenes().loadBuildList(assets)) return 1;
-    if (world.scenes().sceneCountInBuildSettings() == 0) {
-        Log::error("The build's scene list is empty");
-        return 1;
     }
     const std::string first = SceneManager::nameFromPath(world.scenes().scenePathByBuildIndex(0));
     if (!world.scenes().loadScene(first) || !world.scenes().applyPendingLoad(world)) return 1;
@@ -121,6 +126,10 @@ int App::run(const std::function<void(World&)>& afterFirstFrame) {
         ++frames;
         elapsed += dt;
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
+        if (quitRequest_) {
+            Log::info("Quit requested");
+            break;
+        }
         if (Input::backPressed()) {
             Log::info("Back pressed with nothing to go back to: quitting");
             break;

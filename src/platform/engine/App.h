@@ -35,7 +35,8 @@ struct AppOptions {
 // world (no frames, no game time) and only redraws the last picture. This is the app's own state,
 // apart from the game's pause through Time::setTimeScale, which it never touches. Runs with a
 // frame or time limit or an input script never pause. Escape (or the Android back key) quits
-// when no component handled it that frame (Input::consumeBack); closing the window always quits.
+// when no component handled it that frame (Input::consumeBack); closing the window always quits,
+// and so does a request from the game (requestQuit: a "Quit?" answered yes, a script's "quit").
 class App final {
 public:
     explicit App(AppOptions options);
@@ -44,11 +45,20 @@ public:
     App& operator=(const App&) = delete;
 
     // afterFirstFrame runs once after frame 1 (the command line's scene requests go there).
-    // Returns the process exit code.
-    int run(const std::function<void(World&)>& afterFirstFrame = {});
+    // beforeStart runs once the world holds the layers and the build's scene list, before any
+    // window opens or scene is built; false ends the run with exit code 2 (a request of the
+    // command line that cannot be met). Returns the process exit code.
+    int run(const std::function<void(World&)>& afterFirstFrame = {},
+            const std::function<bool(World&)>& beforeStart = {});
 
     // Ends the run after the current frame with this exit code.
     void quit(int exitCode);
+
+    // Asks the running app to stop after the current frame, as closing its window does. Works
+    // from anywhere (game code, the input script); a headless test world reads the request.
+    static void requestQuit() { quitRequest_ = true; }
+    static bool quitRequested() { return quitRequest_; }
+    static void clearQuitRequest() { quitRequest_ = false; }
 
     static std::string defaultAssetsDir();
 
@@ -61,6 +71,7 @@ private:
     AppOptions options_;
     std::unique_ptr<Window> window_;  // none when headless
     bool quitRequested_ = false;
+    static inline bool quitRequest_ = false;
     int exitCode_ = 0;
 };
 

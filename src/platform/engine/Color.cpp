@@ -53,9 +53,7 @@ std::string FieldCodec<Color>::read(const nlohmann::json& j, Color& out, LoadCon
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return "colour components are numbers from 0 to 1";
-            c[i] = j[i].get<float>();
-            if (c[i] < 0.0f || c[i] > 1.0f) return "colour components are numbers from 0 to 1";
+            if (!jsonToFloat(j[i], c[i]) || c[i] < 0.0f || c[i] > 1.0f) return "colour components are numbers from 0 to 1";
         }
         out = {c[0], c[1], c[2], c[3]};
         return {};

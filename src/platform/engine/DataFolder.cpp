@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,29 +47,117 @@ void setDataFolder(std::string path) {
     g_folderSet = true;
 }
 
+namespace {
+const SaveStep* g_failingStep = nullptr;
+
+bool failing(SaveStep step) { return g_failingStep && *g_failingStep == step; }
+
+// Writes all of it, going on after a partial write or an interruption.
+bool writeAll(int fd, const std::string& contents) {
+    if (failing(SaveStep::Write)) {
+        // Half the file reaches the disk first, as when the disk fills up mid-write.
+        if (::write(fd, contents.data(), contents.size() / 2) < 0) return false;
+        errno = EIO;
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A new file at `temp`, created by this call: O_EXCL refuses anything already there and
+// O_NOFOLLOW a symbolic link, so a link planted under the name cannot send the save elsewhere.
+// A temporary left by an earlier run that was killed mid-save is removed first (unlink removes a
+// link itself, never what it points to).
+int createTemporary(const std::string& temp) {
+    if (failing(SaveStep::Open)) {
+        errno = EACCES;
+        return -1;
+    }
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
+    return fd;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename is only lasting once the folder's entry is on the disk too. A failure here comes
+// after the new file is in place, so it is reported and the save still counts.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0) Log::warning("Cannot flush the folder " + folder + ": " + std::strerror(errno));
+    ::close(fd);
+}
+}  // namespace
+
+void failSaveStepForTesting(const SaveStep* step) { g_failingStep = step; }
+
 bool writeFileAtomically(const std::string& path, const std::string& contents) {
     const std::string temp = path + ".tmp";
-    {
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) {
-            Log::error("Cannot write " + temp);
-            return false;
-        }
-        const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
-        const bool flushed = std::fflush(f) == 0;
-        const bool closed = std::fclose(f) == 0;
-        if (!written || !flushed || !closed) {
-            Log::error("Cannot write " + temp);
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        Log::error("Cannot replace " + path + ": " + ec.message());
-        std::remove(temp.c_str());
+    const int fd = createTemporary(temp);
+    if (fd < 0) {
+        Log::error("Cannot write " + temp + ": " + std::strerror(errno));
         return false;
+    }
+    int problem = 0;
+    if (!writeAll(fd, contents)) problem = errno ? errno : EIO;
+    else if (failing(SaveStep::Flush)) problem = EIO;
+    else if (::fsync(fd) != 0) problem = errno;
+    if (::close(fd) != 0 && problem == 0) problem = errno;
+    if (problem != 0) {
+        Log::error("Cannot write " + temp + ": " + std::strerror(problem));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (failing(SaveStep::Rename) || ::rename(temp.c_str(), path.c_str()) != 0) {
+        if (failing(SaveStep::Rename)) errno = EACCES;
+        Log::error("Cannot replace " + path + ": " + std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folderOf(path));
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+bool dataFolderWritable(std::string& reason) {
+    const std::string& folder = dataFolder();
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (!std::filesystem::exists(status)) {
+        reason = folder + " does not exist and cannot be created";
+        return false;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        reason = folder + " is not a folder";
+        return false;
+    }
+    // Trying is the only sure test: permissions, a read-only mount, a full disk.
+    const std::string probe = folder + "/.write-test";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) {
+        reason = folder + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
     }
     return true;
 }

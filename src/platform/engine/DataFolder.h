@@ -9,9 +9,23 @@ namespace engine {
 const std::string& dataFolder();
 void setDataFolder(std::string path);
 
-// Writes the file through a temporary beside it and a rename, so a crash mid-write leaves
-// either the old file or the new one, never a torn one. Returns false (and logs) on failure.
+// Writes the file through a temporary beside it ("<path>.tmp") and a rename, so a crash or a
+// power loss mid-write leaves either the old file or the new one, never a torn one: the
+// temporary is created afresh (never through a link planted under its name), written, flushed to
+// the disk, renamed over the file, and the folder is flushed so the rename lasts. Returns false
+// (and logs) on failure; the old file is then untouched.
 bool writeFileAtomically(const std::string& path, const std::string& contents);
+
+// The steps of writeFileAtomically, for tests that make one of them fail.
+enum class SaveStep { Open, Write, Flush, Rename };
+// While set, the step fails as if the system had refused it. Tests only; nullptr clears it.
+void failSaveStepForTesting(const SaveStep* step);
+
+// Whether a file (or folder) is there. Never throws, not even for a name too long for the system.
+bool fileExists(const std::string& path);
+// Whether the data folder is a folder this process can create files in; when not, `reason`
+// says why. Creates nothing that stays.
+bool dataFolderWritable(std::string& reason);
 // Moves a file that cannot be read as what it should hold out of the way, to "<path>.broken" (or
 // ".broken.1", ".broken.2", ... when that is taken), so it can be recovered by hand. Returns the
 // new path, or "" with `error` set when it could not be moved.

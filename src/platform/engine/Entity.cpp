@@ -23,15 +23,36 @@ std::string Entity::path() const {
 }
 
 bool Entity::activeInHierarchy() const {
-    for (const Entity* e = this; e; e = e->parent_)
-        if (!e->active_) return false;
-    return true;
+    if (activeStale_) {
+        activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+        activeStale_ = false;
+    }
+    return activeInHierarchy_;
+}
+
+void Entity::invalidateActive() const {
+    if (activeStale_) return;
+    activeStale_ = true;
+    for (const auto& child : children_) child->invalidateActive();
+}
+
+void Entity::invalidateTransform() const {
+    if (worldStale_ && frameStale_) return;
+    worldStale_ = frameStale_ = true;
+    for (const auto& child : children_) child->invalidateTransform();
+}
+
+void Entity::linkParent(Entity* parent) {
+    parent_ = parent;
+    invalidateTransform();
+    invalidateActive();
 }
 
 void Entity::setActive(bool active) {
     if (active_ == active) return;
     const bool wasActive = activeInHierarchy();
     active_ = active;
+    invalidateActive();
     if (!live()) return;
     const bool isActive = activeInHierarchy();
     if (isActive && !wasActive) Lifecycle::activateTree(*this);
@@ -45,6 +66,10 @@ void Entity::setLocalPosition(Vec3 p) {
 
 void Entity::setLocalRotation(float degrees) {
     localRotation_ = degrees;
+    // The same arithmetic as Vec2::rotated, done once per change instead of once per point.
+    const float r = degrees * kDegToRad;
+    localCos_ = std::cos(r);
+    localSin_ = std::sin(r);
     touchTransform();
 }
 
@@ -54,9 +79,15 @@ void Entity::setLocalScale(Vec3 s) {
 }
 
 Vec2 Entity::transformPoint(Vec2 local) const {
-    Vec2 p{local.x * localScale_.x, local.y * localScale_.y};
-    p = p.rotated(localRotation_) + localPosition_.xy();
-    return parent_ ? parent_->transformPoint(p) : p;
+    const Entity* e = this;
+    Vec2 p = local;
+    do {
+        const Vec2 q{p.x * e->localScale_.x, p.y * e->localScale_.y};
+        p = Vec2{q.x * e->localCos_ - q.y * e->localSin_, q.x * e->localSin_ + q.y * e->localCos_} +
+            e->localPosition_.xy();
+        e = e->parent_;
+    } while (e);
+    return p;
 }
 
 Vec2 Entity::inverseTransformPoint(Vec2 world) const {
@@ -65,11 +96,41 @@ Vec2 Entity::inverseTransformPoint(Vec2 world) const {
     return {localScale_.x != 0.0f ? p.x / localScale_.x : 0.0f, localScale_.y != 0.0f ? p.y / localScale_.y : 0.0f};
 }
 
+void Entity::updateWorld() const {
+    if (!worldStale_) return;
+    if (!parent_) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        parent_->updateWorld();
+        const Vec2 xy = parent_->transformPoint(localPosition_.xy());
+        worldPosition_ = {xy.x, xy.y, parent_->worldPosition_.z + parent_->worldScale_.z * localPosition_.z};
+        worldRotation_ = parent_->worldRotation_ + localRotation_;
+        worldScale_ = Vec3::scale(parent_->worldScale_, localScale_);
+    }
+    worldStale_ = false;
+}
+
+const Entity::WorldFrame& Entity::worldFrame() const {
+    if (!frameStale_) return worldFrame_;
+    const Vec2 t = localPosition_.xy();
+    const Vec2 x{localCos_ * localScale_.x, localSin_ * localScale_.x};
+    const Vec2 y{-localSin_ * localScale_.y, localCos_ * localScale_.y};
+    if (!parent_) {
+        worldFrame_ = {t, x, y};
+    } else {
+        const WorldFrame& p = parent_->worldFrame();
+        worldFrame_ = {p.origin + p.xAxis * t.x + p.yAxis * t.y, p.xAxis * x.x + p.yAxis * x.y,
+                       p.xAxis * y.x + p.yAxis * y.y};
+    }
+    frameStale_ = false;
+    return worldFrame_;
+}
+
 Vec3 Entity::position() const {
-    if (!parent_) return localPosition_;
-    const Vec3 parentPos = parent_->position();
-    const Vec2 xy = parent_->transformPoint(localPosition_.xy());
-    return {xy.x, xy.y, parentPos.z + parent_->lossyScale().z * localPosition_.z};
+    updateWorld();
+    return worldPosition_;
 }
 
 void Entity::setPosition(Vec3 p) {
@@ -82,12 +143,16 @@ void Entity::setPosition(Vec3 p) {
     setLocalPosition({xy.x, xy.y, sz != 0.0f ? (p.z - parent_->position().z) / sz : 0.0f});
 }
 
-float Entity::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float Entity::rotation() const {
+    updateWorld();
+    return worldRotation_;
+}
 
 void Entity::setRotation(float degrees) { setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
 
 Vec3 Entity::lossyScale() const {
-    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+    updateWorld();
+    return worldScale_;
 }
 
 std::uint64_t Entity::transformVersion() const {
@@ -116,7 +181,7 @@ void Entity::setParent(Entity* newParent, bool worldPositionStays) {
     std::unique_ptr<Entity> self = detach();
     if (!self) return;
     if (newParent) {
-        parent_ = newParent;
+        linkParent(newParent);
         newParent->children_.push_back(std::move(self));
     } else if (Scene* target = oldScene ? oldScene : (World::exists() ? &World::current().activeScene() : nullptr)) {
         target->addRoot(std::move(self));
@@ -229,7 +294,7 @@ std::unique_ptr<Entity> Entity::detach() {
         if (it == siblings.end()) return nullptr;
         std::unique_ptr<Entity> out = std::move(*it);
         siblings.erase(it);
-        parent_ = nullptr;
+        linkParent(nullptr);
         return out;
     }
     if (scene_) return scene_->removeRoot(*this);

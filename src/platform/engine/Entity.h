@@ -45,7 +45,8 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
 
-    // World transform, composed through the parents.
+    // World transform, composed through the parents. Cached: worked out again only after this
+    // entity or a parent moved, turned or scaled.
     Vec3 position() const;
     void setPosition(Vec3 p);
     float rotation() const;
@@ -53,6 +54,16 @@ public:
     Vec3 lossyScale() const;
     Vec2 transformPoint(Vec2 local) const;
     Vec2 inverseTransformPoint(Vec2 world) const;
+    // The world transform as one affine map (where local (0,0), (1,0) and (0,1) go), composed from
+    // the parent's cached one: for drawing and bounds, where a rounding in the last place does not
+    // matter. Game rules read position() and transformPoint(), which keep the exact arithmetic of
+    // walking the parents point by point.
+    struct WorldFrame {
+        Vec2 origin;
+        Vec2 xAxis{1.0f, 0.0f};
+        Vec2 yAxis{0.0f, 1.0f};
+    };
+    const WorldFrame& worldFrame() const;
     // Bumped by every change of this entity's transform or of a parent's; lets the physics layer
     // see that game code moved a body.
     std::uint64_t transformVersion() const;
@@ -147,7 +158,18 @@ private:
             if (c->typeInfo().isA(type)) out(c.get());
         for (const auto& child : children_) child->collectInChildren(type, includeInactive, out);
     }
-    void touchTransform() { ++transformVersion_; }
+    void touchTransform() {
+        ++transformVersion_;
+        invalidateTransform();
+    }
+    // Marks the cached world transforms of this entity and its subtree stale. A stale entity has
+    // only stale descendants (a child's transform is worked out from its parent's), so the walk
+    // stops where it meets one.
+    void invalidateTransform() const;
+    void invalidateActive() const;
+    void updateWorld() const;
+    // Every change of parent_ goes through here, so the caches follow.
+    void linkParent(Entity* parent);
     std::unique_ptr<Entity> detach();  // from parent or scene; returns ownership
     bool live() const;                 // in a scene (not a tree still being built)
 
@@ -158,7 +180,17 @@ private:
     std::string tag_ = "Untagged";
     Vec3 localPosition_{};
     float localRotation_ = 0.0f;
+    float localCos_ = 1.0f;  // of localRotation_, kept with it
+    float localSin_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    mutable bool worldStale_ = true;
+    mutable bool frameStale_ = true;
+    mutable bool activeStale_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable Vec3 worldPosition_{};
+    mutable float worldRotation_ = 0.0f;
+    mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
+    mutable WorldFrame worldFrame_;
     std::uint64_t transformVersion_ = 0;
     std::uint32_t viewEpoch_ = 0;  // bumped by restartViewCheck
     Entity* parent_ = nullptr;

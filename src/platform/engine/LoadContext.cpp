@@ -54,4 +54,26 @@ bool LoadContext::enterTemplate(const std::string& path) {
 
 void LoadContext::leaveTemplate() { templateStack_.pop_back(); }
 
+bool LoadContext::enterNesting() {
+    if (limitReached_) return false;
+    if (nesting_ >= kMostNesting) {
+        limitReached_ = true;
+        error("entities and templates are nested more than " + std::to_string(kMostNesting) + " deep");
+        return false;
+    }
+    ++nesting_;
+    return true;
+}
+
+bool LoadContext::countEntity() {
+    if (limitReached_) return false;
+    if (entities_ >= kMostEntities) {
+        limitReached_ = true;
+        error("more than " + std::to_string(kMostEntities) + " entities in one load");
+        return false;
+    }
+    ++entities_;
+    return true;
+}
+
 }  // namespace engine

@@ -51,6 +51,18 @@ public:
     bool enterTemplate(const std::string& path);
     void leaveTemplate();
 
+    // Bounds of one load, so that a hostile file cannot exhaust the stack, the memory or the
+    // frame time: entities nested in entities (a template instance counts as a level of its
+    // own) and the entities built in all. Past a bound the load has failed and stops building.
+    static constexpr int kMostNesting = 64;
+    static constexpr int kMostEntities = 20000;
+    // False (with the error recorded once) when one more level would pass the bound.
+    bool enterNesting();
+    void leaveNesting() { --nesting_; }
+    // False (with the error recorded once) when one more entity would pass the bound.
+    bool countEntity();
+    bool limitReached() const { return limitReached_; }
+
 private:
     struct PendingRef {
         const void* field;
@@ -69,6 +81,25 @@ private:
     std::vector<std::string> errors_;
     std::vector<PendingRef> pending_;
     std::vector<std::string> templateStack_;
+    int nesting_ = 0;
+    int entities_ = 0;
+    bool limitReached_ = false;
+};
+
+// Holds one level of nesting for the scope it lives in.
+class NestingLevel final {
+public:
+    explicit NestingLevel(LoadContext& ctx) : ctx_(ctx), entered_(ctx.enterNesting()) {}
+    ~NestingLevel() {
+        if (entered_) ctx_.leaveNesting();
+    }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    explicit operator bool() const { return entered_; }
+
+private:
+    LoadContext& ctx_;
+    bool entered_;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ std::string readFloat(const nlohmann::json& j, const char* key, std::size_t inde
     }
     if (!v) return optional ? std::string{} : std::string("missing ") + key;
     if (!v->is_number()) return std::string(key) + " is not a number";
-    out = v->get<float>();
+    if (!jsonToFloat(*v, out)) return std::string(key) + " is out of range";
     return {};
 }
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "Component.h"
 #include "Entity.h"
+#include "JsonNumber.h"
 #include "LoadContext.h"
 #include "Math.h"
 #include "Ref.h"
@@ -56,30 +57,15 @@ struct FieldCodec<bool> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static std::string read(const nlohmann::json& j, T& out, LoadContext&) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            const auto v = j.get<long long>();
-            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                v > static_cast<long long>(std::numeric_limits<T>::max()))
-                return "number out of range";
-            out = static_cast<T>(v);
-            return {};
-        }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (std::nearbyint(d) != d) return "expected a whole number";
-            out = static_cast<T>(d);
-            return {};
-        }
-        return "expected a whole number";
-    }
+    static std::string read(const nlohmann::json& j, T& out, LoadContext&) { return jsonToInteger(j, out); }
 };
 
+// A float field takes finite numbers that fit a float: an infinity would reach the physics.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string read(const nlohmann::json& j, T& out, LoadContext&) {
         if (!j.is_number()) return "expected a number";
-        out = j.get<T>();
+        if (!jsonToFloat(j, out)) return "number out of range";
         return {};
     }
 };
@@ -122,9 +108,16 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             for (const auto& [name, value] : table) names += (names.empty() ? "" : ", ") + name;
             return "\"" + j.get<std::string>() + "\" is none of " + (names.empty() ? "the numbers" : names);
         }
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<long long>());
-            return {};
+        if (j.is_number()) {
+            // A number must be one of the enumerators: code looks enum values up in tables.
+            long long number = 0;
+            if (!jsonToInteger(j, number).empty()) return "expected an enumerator name";
+            for (const auto& [name, value] : table)
+                if (static_cast<long long>(value) == number) {
+                    out = value;
+                    return {};
+                }
+            return std::to_string(number) + " is no value of this enumeration";
         }
         return "expected an enumerator name";
     }

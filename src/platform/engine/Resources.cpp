@@ -1,6 +1,5 @@
 #include "Resources.h"
 
-#include <filesystem>
 #include <map>
 
 #include "DataFolder.h"
@@ -43,6 +42,28 @@ std::string lineAndColumn(const std::string& text, std::size_t byte) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+
+// The byte where the brackets of a JSON text first nest deeper than `most`, or npos. Code that
+// walks a document recurses per level, so a document nested ten thousand deep would overflow the
+// stack long after the parser accepted it.
+std::size_t tooDeepAt(const std::string& text, int most) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > most) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
 }  // namespace
 
 void Resources::setRoot(std::string assetsDir) {
@@ -64,7 +85,7 @@ TemplatePtr Resources::loadTemplate(std::string_view path) {
         Log::warning("Resource path \"" + std::string(path) + "\" is not a plain relative path");
         return nullptr;
     }
-    if (!std::filesystem::exists(file)) {
+    if (!fileExists(file)) {
         Log::warning("Resource not found: " + std::string(path));
         return nullptr;
     }
@@ -92,10 +113,21 @@ bool Resources::readJsonFile(const std::string& file, nlohmann::json& out, std::
         error = file + ": cannot be read";
         return false;
     }
+    if (const std::size_t at = tooDeepAt(text, kMostJsonNesting); at != std::string::npos) {
+        error = file + ": nested more than " + std::to_string(kMostJsonNesting) + " deep at " + lineAndColumn(text, at);
+        return false;
+    }
     try {
         out = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         error = file + ": not valid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        return false;
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number beyond the range of a double (1e800) is not a parse error to nlohmann.
+        error = file + ": not valid JSON: a number is beyond the range of numbers";
+        return false;
+    } catch (const nlohmann::json::exception&) {
+        error = file + ": not valid JSON";
         return false;
     }
     return true;

@@ -25,7 +25,9 @@ public:
     static void clearCache();
 
     // Reads and parses a JSON file; on failure returns false with a message naming the file and,
-    // for a syntax error, the line and column.
+    // for a syntax error, the line and column. Arrays and objects nest at most kMostJsonNesting
+    // deep (the game's own files nest less than 20).
+    static constexpr int kMostJsonNesting = 128;
     static bool readJsonFile(const std::string& file, nlohmann::json& out, std::string& error);
 };
 

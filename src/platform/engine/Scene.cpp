@@ -23,7 +23,7 @@ Entity* Scene::find(std::string_view path) const {
 }
 
 Entity& Scene::addRoot(std::unique_ptr<Entity> entity) {
-    entity->parent_ = nullptr;
+    entity->linkParent(nullptr);
     entity->scene_ = this;
     roots_.push_back(std::move(entity));
     return *roots_.back();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "JsonNumber.h"
 #include "LoadContext.h"
 #include "Log.h"
 #include "Reflect.h"
@@ -25,10 +26,10 @@ std::string joinPath(const std::string& parent, const std::string& name) {
 }
 
 int layerFromJson(const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        const auto v = j.get<long long>();
-        if (v >= 0 && v < LayerTable::kCount) return static_cast<int>(v);
-        ctx.error("layer " + std::to_string(v) + " is outside 0 to 31");
+    if (j.is_number()) {
+        int v = -1;
+        if (jsonToInteger(j, v).empty() && v >= 0 && v < LayerTable::kCount) return v;
+        ctx.error("layer " + j.dump() + " is outside 0 to 31");
         return 0;
     }
     if (j.is_string()) {
@@ -96,6 +97,11 @@ std::unique_ptr<Entity> SceneLoader::buildTemplate(const Template& source) {
 
 std::unique_ptr<Entity> SceneLoader::buildEntity(const nlohmann::json& j, const std::string& parentPath,
                                                  LoadContext& ctx) {
+    if (ctx.limitReached()) return nullptr;
+    ctx.setEntityPath(parentPath);
+    ctx.setField({}, {});
+    const NestingLevel level(ctx);
+    if (!level) return nullptr;
     if (!j.is_object()) {
         ctx.setEntityPath(parentPath);
         ctx.setField({}, {});
@@ -106,6 +112,7 @@ std::unique_ptr<Entity> SceneLoader::buildEntity(const nlohmann::json& j, const 
 
     std::string name = "Entity";
     if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
+    if (!ctx.countEntity()) return nullptr;
     auto entity = std::make_unique<Entity>(name);
     const std::string path = joinPath(parentPath, name);
     ctx.setEntityPath(path);
@@ -133,6 +140,9 @@ std::unique_ptr<Entity> SceneLoader::buildInstance(const nlohmann::json& j, cons
     const std::string templatePath = j["template"].get<std::string>();
     const TemplatePtr source = Resources::loadTemplate(templatePath);
     if (!source) {
+        // Named after the instance that asks for it, so the file's author finds the line.
+        if (j.contains("name") && j["name"].is_string())
+            ctx.setEntityPath(joinPath(parentPath, j["name"].get<std::string>()));
         ctx.error("no template at \"" + templatePath + "\"");
         return nullptr;
     }
@@ -199,7 +209,10 @@ void SceneLoader::applyProperties(Entity& e, const nlohmann::json& j, LoadContex
             else if (isOverride) e.setName(value.get<std::string>());
         } else if (key == "active") {
             if (!value.is_boolean()) ctx.error("active is true or false");
-            else e.active_ = value.get<bool>();
+            else {
+                e.active_ = value.get<bool>();
+                e.invalidateActive();
+            }
         } else if (key == "layer") {
             e.setLayer(layerFromJson(value, ctx));
         } else if (key == "tag") {
@@ -210,8 +223,9 @@ void SceneLoader::applyProperties(Entity& e, const nlohmann::json& j, LoadContex
             if (auto err = FieldCodec<Vec3>::read(value, p, ctx); !err.empty()) ctx.error("position: " + err);
             else e.setLocalPosition(p);
         } else if (key == "rotation") {
-            if (!value.is_number()) ctx.error("rotation is a number of degrees");
-            else e.setLocalRotation(value.get<float>());
+            float degrees = 0.0f;
+            if (!jsonToFloat(value, degrees)) ctx.error("rotation is a number of degrees");
+            else e.setLocalRotation(degrees);
         } else if (key == "scale") {
             Vec3 s{1, 1, 1};
             if (auto err = FieldCodec<Vec3>::read(value, s, ctx); !err.empty()) ctx.error("scale: " + err);
@@ -290,7 +304,7 @@ void SceneLoader::addChildren(Entity& e, const nlohmann::json& list, LoadContext
     const std::string path = ctx.entityPath();
     for (const auto& entry : list) {
         if (auto child = buildEntity(entry, path, ctx)) {
-            child->parent_ = &e;
+            child->linkParent(&e);
             e.children_.push_back(std::move(child));
         }
     }

@@ -1,6 +1,6 @@
 #include "SceneManager.h"
 
-#include <filesystem>
+#include "DataFolder.h"
 #include <nlohmann/json.hpp>
 
 #include "Log.h"
@@ -69,12 +69,20 @@ std::string SceneManager::fileFor(std::string_view nameOrFile, int& buildIndex) 
 bool SceneManager::loadScene(std::string_view nameOrFile) {
     int index = -1;
     const std::string file = fileFor(nameOrFile, index);
-    if (file.empty() || !std::filesystem::exists(file)) {
+    if (file.empty() || !fileExists(file)) {
         Log::error("Scene \"" + std::string(nameOrFile) + "\" is not in the build and is no scene file");
         return false;
     }
     pending_ = std::string(nameOrFile);
     return true;
+}
+
+bool SceneManager::checkScene(std::string_view nameOrFile) const {
+    int index = -1;
+    const std::string file = fileFor(nameOrFile, index);
+    if (file.empty() || !fileExists(file)) return false;
+    std::vector<std::unique_ptr<Entity>> roots;
+    return SceneLoader::buildSceneFile(file, roots);
 }
 
 bool SceneManager::applyPendingLoad(World& world) {

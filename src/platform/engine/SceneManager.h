@@ -33,6 +33,9 @@ public:
     // ending in ".json": test fixtures and level drafts). Returns false, with an error, when there
     // is no such scene; the current scene then stays.
     bool loadScene(std::string_view nameOrFile);
+    // Builds the scene now and throws it away, to learn whether a load would succeed: false, with
+    // the errors logged, when there is no such scene or its file does not load.
+    bool checkScene(std::string_view nameOrFile) const;
     bool hasPendingLoad() const { return !pending_.empty(); }
     // Applies the pending request now; false when it failed (the current scene stays).
     bool applyPendingLoad(World& world);

@@ -35,7 +35,7 @@ Entity& World::createEntity(std::string name, Entity* parent) {
 Entity& World::adopt(std::unique_ptr<Entity> tree, Entity* parent) {
     Entity* e = tree.get();
     if (parent && parent->isAlive()) {
-        tree->parent_ = parent;
+        tree->linkParent(parent);
         parent->children_.push_back(std::move(tree));
     } else {
         active_->addRoot(std::move(tree));
@@ -70,10 +70,10 @@ Entity* World::instantiate(const TemplatePtr& source, Vec3 position, float rotat
     // Placed before it goes live, so onCreate already sees where it stands.
     Entity* e = tree.get();
     if (parent && parent->isAlive()) {
-        e->parent_ = parent;
+        e->linkParent(parent);
         e->setPosition(position);
         e->setRotation(rotation);
-        e->parent_ = nullptr;
+        e->linkParent(nullptr);
     } else {
         e->setLocalPosition(position);
         e->setLocalRotation(rotation);
@@ -144,6 +144,16 @@ void World::physicsSystems() {
 }
 
 void World::frame(float unscaledDt) {
+    // Read once: a frame that changes the speed changes the next shown frame, not this one.
+    const int speed = Time::simulationSpeed();
+    for (int i = 0; i < speed; ++i) {
+        Time::setDrawsFrame(i == speed - 1);
+        simulateFrame(unscaledDt);
+    }
+    Time::setDrawsFrame(true);
+}
+
+void World::simulateFrame(float unscaledDt) {
     Time::beginFrame(unscaledDt);
     for (const auto& s : systems_) s->beginFrame();
     runStarts();

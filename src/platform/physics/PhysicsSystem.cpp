@@ -1,6 +1,7 @@
 #include "PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Collider2D.h"
 #include "DistanceJoint2D.h"
@@ -21,7 +22,19 @@ constexpr float kLongestKinematicMove = 0.9f * b2_maxTranslation;
 // A kinematic body ends its move this close to the target (float error): put it exactly there.
 constexpr float kSnap = 1e-3f;
 
-b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+// Debian's Box2D keeps its asserts: a position, angle or velocity that is not finite aborts the
+// process. Whatever reaches it (a transform composed of huge numbers, a move to NaN) is made
+// finite here, at the one door into Box2D.
+float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
+b2Vec2 toB2(Vec2 v) { return {finiteOr0(v.x), finiteOr0(v.y)}; }
+float angleToB2(float degrees) { return finiteOr0(degrees * kDegToRad); }
+
+// Says so when an entity's placement cannot be given to Box2D as it is.
+void checkPlacement(const Entity& entity) {
+    const Vec2 p = entity.position().xy();
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(entity.rotation() * kDegToRad)) return;
+    Log::error("'" + entity.path() + "' has a position or rotation out of range; its body is placed at 0");
+}
 Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 // Transform changes of the entities from the collider up to (not including) its body's entity.
@@ -256,8 +269,9 @@ void PhysicsSystem::placeOwnBody(ColliderEntry& e, const Entity& entity) {
 b2Body* PhysicsSystem::createStaticBody(const Entity& entity) {
     b2BodyDef def;
     def.type = b2_staticBody;
+    checkPlacement(entity);
     def.position = toB2(entity.position().xy());
-    def.angle = entity.rotation() * kDegToRad;
+    def.angle = angleToB2(entity.rotation());
     return world_.CreateBody(&def);
 }
 
@@ -270,12 +284,13 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     def.type = rb.bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
                : rb.bodyType_ == RigidbodyType2D::Static  ? b2_staticBody
                                                           : b2_dynamicBody;
+    checkPlacement(entity);
     def.position = toB2(entity.position().xy());
-    def.angle = entity.rotation() * kDegToRad;
+    def.angle = angleToB2(entity.rotation());
     def.gravityScale = rb.gravityScale_;
     def.fixedRotation = rb.freezeRotation_;
     def.linearVelocity = toB2(rb.velocity_);
-    def.angularVelocity = rb.angularVelocity_ * kDegToRad;
+    def.angularVelocity = angleToB2(rb.angularVelocity_);
     rb.body_ = world_.CreateBody(&def);
     rb.placedPosition_ = fromB2(def.position);
     rb.placedAngle_ = def.angle;
@@ -410,7 +425,8 @@ void PhysicsSystem::writeBack(Rigidbody2D& rb) {
 void PhysicsSystem::teleport(b2Body& body, const Entity& entity) {
     // A set transform neither wakes the body nor what it touches, and sleeping bodies make no new
     // contacts: wake them all.
-    body.SetTransform(toB2(entity.position().xy()), entity.rotation() * kDegToRad);
+    checkPlacement(entity);
+    body.SetTransform(toB2(entity.position().xy()), angleToB2(entity.rotation()));
     body.SetAwake(true);
     wakeAround(body);
 }

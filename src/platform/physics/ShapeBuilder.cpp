@@ -11,6 +11,11 @@ namespace {
 // Box2D welds corners closer than half a linear slop; keep well clear of that.
 constexpr float kWeld = b2_linearSlop;
 constexpr float kMinArea = b2_linearSlop * b2_linearSlop;
+// Box2D is made for objects of a few metres; a shape reaching farther than this from its body
+// (a scale of 1e20 in a file) would give it an infinite area and mass, on which Box2D aborts.
+constexpr float kFarthest = 1.0e6f;
+
+bool withinReach(Vec2 q) { return std::abs(q.x) <= kFarthest && std::abs(q.y) <= kFarthest; }
 
 float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return b2Cross(a - o, b - o); }
 
@@ -67,8 +72,9 @@ Affine2 Affine2::then(const Affine2& next) const {
 bool ShapeBuilder::addCircle(Vec2 localCenter, float localRadius) {
     const float scale = std::max(map_.ex.magnitude(), map_.ey.magnitude());
     const float radius = localRadius * scale;
-    if (!(radius >= kWeld) || !std::isfinite(radius)) return false;
+    if (!(radius >= kWeld) || !(radius <= kFarthest)) return false;
     const Vec2 c = map_.apply(localCenter);
+    if (!withinReach(c)) return false;
     b2CircleShape circle;
     circle.m_p.Set(c.x, c.y);
     circle.m_radius = radius;
@@ -80,7 +86,7 @@ bool ShapeBuilder::addConvex(const std::vector<Vec2>& localCorners) {
     std::vector<b2Vec2> pts;
     for (Vec2 p : localCorners) {
         const Vec2 q = map_.apply(p);
-        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+        if (!withinReach(q)) return false;  // NaN fails it too
         pts.emplace_back(q.x, q.y);
     }
     if (pts.size() < 3) return false;

@@ -10,16 +10,16 @@
 namespace engine {
 
 // An entity's world transform in the plane, taken once per draw: walking the parents for every
-// point of a circle would cost more than drawing it. Exact, since the composed transform of
-// positions, rotations and scales is affine.
+// point of a circle would cost more than drawing it. The composed transform of positions,
+// rotations and scales is affine; the entity keeps it cached between moves.
 struct Affine2D {
     Vec2 origin;
     Vec2 xAxis{1.0f, 0.0f};  // where local (1, 0) goes, less the origin
     Vec2 yAxis{0.0f, 1.0f};
 
     static Affine2D of(const Entity& entity) {
-        const Vec2 o = entity.transformPoint({0.0f, 0.0f});
-        return {o, entity.transformPoint({1.0f, 0.0f}) - o, entity.transformPoint({0.0f, 1.0f}) - o};
+        const Entity::WorldFrame& f = entity.worldFrame();
+        return {f.origin, f.xAxis, f.yAxis};
     }
     constexpr Vec2 apply(Vec2 p) const { return origin + xAxis * p.x + yAxis * p.y; }
     // The larger stretch of the two axes: for widths and curve detail, which have no direction.

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <filesystem>
+#include "engine/DataFolder.h"
 #include <map>
 #include <string>
 
@@ -21,7 +21,7 @@ std::map<std::string, std::shared_ptr<const Image>, std::less<>>& images() {
 }
 
 std::shared_ptr<const Image> decode(const std::string& file, std::string_view resourcePath) {
-    if (!std::filesystem::exists(file)) {
+    if (!fileExists(file)) {
         Log::warning("Sprite not found: " + std::string(resourcePath));
         return nullptr;
     }

@@ -4,7 +4,8 @@ namespace engine {
 
 std::string FieldCodec<SliceBorder>::read(const nlohmann::json& j, SliceBorder& out, LoadContext&) {
     if (j.is_number()) {
-        const float v = j.get<float>();
+        float v = 0.0f;
+        if (!jsonToFloat(j, v)) return "borders are finite numbers";
         if (v < 0.0f) return "borders are not negative";
         out = {v, v, v, v};
         return {};
@@ -13,7 +14,7 @@ std::string FieldCodec<SliceBorder>::read(const nlohmann::json& j, SliceBorder& 
     float v[4];
     for (std::size_t i = 0; i < 4; ++i) {
         if (!j[i].is_number()) return "expected a number or [left, top, right, bottom]";
-        v[i] = j[i].get<float>();
+        if (!jsonToFloat(j[i], v[i])) return "borders are finite numbers";
         if (v[i] < 0.0f) return "borders are not negative";
     }
     out = {v[0], v[1], v[2], v[3]};

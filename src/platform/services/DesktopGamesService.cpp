@@ -1,16 +1,14 @@
 #include "services/DesktopGamesService.h"
 
-#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/DataFolder.h"
+#include "engine/JsonNumber.h"
 #include "engine/Log.h"
 #include "services/ServiceCallbacks.h"
 
 namespace engine::services {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,8 +17,9 @@ constexpr long long kMostSteps = std::numeric_limits<int>::max();
 std::string decodeEvents(const nlohmann::json& j, std::map<std::string, unsigned long long>& out) {
     if (!j.is_object()) return "events: expected an object";
     for (const auto& [id, count] : j.items()) {
-        if (!count.is_number_unsigned()) return "events: \"" + id + "\" is not a count";
-        out[id] = count.get<unsigned long long>();
+        unsigned long long n = 0;
+        if (!jsonToInteger(count, n).empty()) return "events: \"" + id + "\" is not a count";
+        out[id] = n;
     }
     return {};
 }
@@ -28,8 +27,9 @@ std::string decodeEvents(const nlohmann::json& j, std::map<std::string, unsigned
 std::string decodeScores(const nlohmann::json& j, std::map<std::string, long long>& out) {
     if (!j.is_object()) return "leaderboards: expected an object";
     for (const auto& [id, score] : j.items()) {
-        if (!score.is_number_integer()) return "leaderboards: \"" + id + "\" is not a score";
-        out[id] = score.get<long long>();
+        long long n = 0;
+        if (!jsonToInteger(score, n).empty()) return "leaderboards: \"" + id + "\" is not a score";
+        out[id] = n;
     }
     return {};
 }
@@ -176,11 +176,11 @@ DesktopGamesService::Record& DesktopGamesService::record() const {
     record_.emplace();
     file_ = filePath();
     std::string text;
-    if (!fs::exists(file_) || !readFile(file_, text)) return *record_;
+    if (!fileExists(file_) || !readFile(file_, text)) return *record_;
     std::string problem;
     try {
         problem = decode(nlohmann::json::parse(text), *record_);
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {  // out_of_range too, for a number such as 1e800
         problem = "not valid JSON";
     }
     if (!problem.empty()) {
@@ -210,10 +210,12 @@ std::string DesktopGamesService::decode(const nlohmann::json& doc, Record& out) 
         for (const auto& [id, a] : it->items()) {
             const auto steps = a.is_object() ? a.find("steps") : a.end();
             const auto unlocked = a.is_object() ? a.find("unlocked") : a.end();
+            unsigned long long n = 0;
             if (!a.is_object() || steps == a.end() || !steps->is_number_unsigned() || unlocked == a.end() ||
-                !unlocked->is_boolean())
+                !unlocked->is_boolean() || !jsonToInteger(*steps, n).empty())
                 return "achievements: \"" + id + "\" is not {\"steps\": n, \"unlocked\": true or false}";
-            out.achievements[id] = {std::min(kMostSteps, steps->get<long long>()), unlocked->get<bool>()};
+            const long long capped = n > static_cast<unsigned long long>(kMostSteps) ? kMostSteps : static_cast<long long>(n);
+            out.achievements[id] = {capped, unlocked->get<bool>()};
         }
     }
     return {};

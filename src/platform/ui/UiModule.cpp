@@ -9,6 +9,7 @@
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/PunchOnClick.h"
+#include "ui/UIBackKey.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIInputField.h"
@@ -42,6 +43,7 @@ void registerUiTypes() {
     registerComponent<UIImage>();
     registerComponent<UIText>();
     registerComponent<UIButton>();
+    registerComponent<UIBackKey>();
     registerComponent<UIToggle>();
     registerComponent<UIInputField>();
     registerComponent<EventSystem>();

@@ -59,6 +59,78 @@ TEST(EntityTest, ReparentingKeepsTheWorldTransformAndChildPathsFindInactiveChild
     EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
 }
 
+// World transforms are cached per entity: every kind of change above a cached entity must reach it.
+TEST(EntityTest, CachedWorldTransformsFollowEveryChangeAboveThem) {
+    TestWorld tw;
+    Entity& root = tw.world().createEntity("Root");
+    Entity& mid = tw.world().createEntity("Mid", &root);
+    Entity& leaf = tw.world().createEntity("Leaf", &mid);
+    mid.setLocalPosition({1, 0, 0});
+    leaf.setLocalPosition({1, 0, 0});
+    expectNear(leaf.position(), {2, 0, 0});  // cached now, and so is Mid
+
+    root.setLocalPosition({0, 5, 0});
+    {
+        SCOPED_TRACE("the grandparent moved");
+        expectNear(leaf.position(), {2, 5, 0});
+    }
+    root.setLocalRotation(90);
+    {
+        SCOPED_TRACE("the grandparent turned");
+        expectNear(leaf.position(), {0, 7, 0});
+    }
+    EXPECT_FLOAT_EQ(leaf.rotation(), 90.0f);
+    root.setLocalScale({2, 2, 2});
+    {
+        SCOPED_TRACE("the grandparent grew");
+        expectNear(leaf.position(), {0, 9, 0});
+    }
+    expectNear(leaf.lossyScale(), {2, 2, 2});
+
+    Entity& other = tw.world().createEntity("Other");
+    other.setLocalPosition({-10, 0, 0});
+    mid.setParent(&other, false);
+    {
+        SCOPED_TRACE("the parent moved under another entity, keeping its local place");
+        expectNear(leaf.position(), {-8, 0, 0});
+    }
+    mid.setParent(nullptr, false);
+    {
+        SCOPED_TRACE("and became a root");
+        expectNear(leaf.position(), {2, 0, 0});
+    }
+
+    // The drawing frame agrees with the exact point transform.
+    root.setLocalRotation(33);
+    mid.setParent(&root, false);
+    mid.setLocalScale({1.5f, 0.5f, 1});
+    const Entity::WorldFrame& frame = leaf.worldFrame();
+    const engine::Vec2 exact = leaf.transformPoint({0.3f, -0.7f});
+    const engine::Vec2 framed = frame.origin + frame.xAxis * 0.3f + frame.yAxis * -0.7f;
+    EXPECT_NEAR(framed.x, exact.x, 1e-5f);
+    EXPECT_NEAR(framed.y, exact.y, 1e-5f);
+}
+
+TEST(EntityTest, CachedActiveInHierarchyFollowsTheFlagsAndTheParents) {
+    TestWorld tw;
+    Entity& a = tw.world().createEntity("A");
+    Entity& b = tw.world().createEntity("B", &a);
+    Entity& c = tw.world().createEntity("C", &b);
+    EXPECT_TRUE(c.activeInHierarchy());
+    a.setActive(false);
+    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_FALSE(b.activeInHierarchy());
+    Entity& elsewhere = tw.world().createEntity("Elsewhere");
+    b.setParent(&elsewhere);
+    EXPECT_TRUE(c.activeInHierarchy()) << "moved out from under the inactive entity";
+    elsewhere.setActive(false);
+    b.setParent(nullptr);
+    EXPECT_TRUE(c.activeInHierarchy());
+    b.setActive(false);
+    b.setActive(true);
+    EXPECT_TRUE(c.activeInHierarchy());
+}
+
 TEST(EntityTest, RefReadsEmptyAfterDestructionAndComparesByTarget) {
     TestWorld tw;
     Entity& e = tw.world().createEntity("E");

@@ -136,7 +136,7 @@ TEST_F(SceneLoadingTest, MalformedInputIsReportedWithFileEntityPathAndField) {
          "level.json: entity 'A': position: expected [x, y] or [x, y, z]"},
         {R"({"entities": [{"name": "A", "colour": "red"}]})", "level.json: entity 'A': unknown key \"colour\""},
         {R"({"entities": [{"template": "Prefabs/Missing", "name": "X"}]})",
-         "level.json: no template at \"Prefabs/Missing\""},
+         "level.json: entity 'X': no template at \"Prefabs/Missing\""},
         {R"({"entities": [{"template": "Prefabs/Box", "overrides": {"Hinge": {"active": false}}}]})",
          "level.json: entity 'Box/Hinge': the template \"Prefabs/Box\" has no child \"Hinge\""},
         {R"({"entities": [{"template": "Prefabs/Loop"}]})",
@@ -304,3 +304,20 @@ TEST_F(SceneLoadingTest, BrokenSceneLeavesTheCurrentScenePlaying) {
 }
 
 }  // namespace
+
+// The command line asks this before any window opens, so a run never starts on a scene it
+// could not show.
+TEST_F(SceneLoadingTest, CheckingASceneBuildsItWithoutLoadingIt) {
+    TestWorld tw(kAssets);
+    testing_support::TempDir dir;
+    dir.write("Cycle.json", R"({"entities": [{"name": "Outer", "children": [{"template": "Prefabs/Loop"}]}]})");
+    engine::LogCapture log;
+    EXPECT_TRUE(tw.world().scenes().checkScene("First"));
+    EXPECT_FALSE(tw.world().scenes().checkScene("Broken"));
+    EXPECT_FALSE(tw.world().scenes().checkScene("Nowhere"));
+    EXPECT_FALSE(tw.world().scenes().checkScene(dir.file("Cycle.json")));
+    EXPECT_TRUE(log.contains(LogLevel::Error, kAssets + "/resources/Prefabs/Loop.json: entity 'Loop': template "
+                                                        "\"Prefabs/Loop\" contains itself"));
+    EXPECT_FALSE(tw.world().scenes().hasPendingLoad());
+    EXPECT_EQ(tw.world().activeScene().name(), "Untitled");
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+#include "support/TestWorld.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kReplays = HOOKBRIDGE_REPLAYS_DIR;
+
+// What a recorded replay says about itself: the level, its save and how long to play.
+struct Replay {
+    int level = -1;
+    std::string file;
+    std::string save;
+    double seconds = 0.0;
+    std::vector<double> phaseEnds;  // when the moves of each phase are over
+    nlohmann::json doc;
+};
+
+Replay loadReplay(int level) {
+    Replay r;
+    r.level = level;
+    r.file = (kReplays / ("level-" + std::to_string(level) + ".json")).string();
+    std::ifstream in(r.file);
+    r.doc = nlohmann::json::parse(in, nullptr, false);
+    if (r.doc.is_discarded()) return r;
+    r.save = (kReplays / r.doc.value("save", std::string())).string();
+    r.seconds = r.doc.value("seconds", 0.0);
+    r.phaseEnds = r.doc.value("phaseEnds", std::vector<double>{});
+    return r;
+}
+
+// Every level-N.json beside the test's replays, in level order.
+std::vector<int> recordedLevels() {
+    std::vector<int> levels;
+    for (int n = 0; n < 1000; ++n)
+        if (fs::exists(kReplays / ("level-" + std::to_string(n) + ".json"))) levels.push_back(n);
+    return levels;
+}
+
+struct PlayResult {
+    int exitCode = -1;
+    std::vector<std::string> outcomes;  // the level-end lines, in order
+    std::string output;
+    nlohmann::json savedPlayer;
+};
+
+// Plays the replay once, headless, from a fresh copy of its save.
+PlayResult play(const Replay& replay, const std::string& script) {
+    TempDir data;
+    fs::copy(replay.save, data.path(), fs::copy_options::recursive);
+    const auto result = testing_support::runGame("--headless --data-dir '" + data.path() + "' --level " +
+                                                 std::to_string(replay.level) + " --input '" + script +
+                                                 "' --seconds " + std::to_string(replay.seconds));
+    PlayResult run;
+    run.exitCode = result.exitCode;
+    run.output = result.output;
+    static const std::regex outcome(
+        R"(level "Level \d+" ended: (victory|defeat) after \d+ frames, state hash [0-9a-f]{16})");
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), outcome);
+         it != std::sregex_iterator(); ++it)
+        run.outcomes.push_back(it->str());
+    std::ifstream player(data.file("player.dat"));
+    run.savedPlayer = nlohmann::json::parse(player, nullptr, false);
+    return run;
+}
+
+class LevelReplayTest : public ::testing::TestWithParam<int> {};
+
+// The recorded moves win the level from the save a player has by then, the level ends once, and
+// a second run ends on the very same line: same frame count, same characters, same profile.
+TEST_P(LevelReplayTest, WinsFromItsSaveTheSameWayTwice) {
+    const Replay replay = loadReplay(GetParam());
+    ASSERT_FALSE(replay.doc.is_discarded()) << replay.file << " is not JSON";
+    ASSERT_EQ(replay.doc.value("level", -1), replay.level) << replay.file;
+    ASSERT_TRUE(fs::is_directory(replay.save)) << "no save " << replay.save;
+    ASSERT_GT(replay.seconds, 0.0);
+    const std::string name = "\"Level " + std::to_string(replay.level) + "\"";
+
+    const PlayResult first = play(replay, replay.file);
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(first.outcomes.size(), 1u) << first.output;
+    EXPECT_EQ(first.outcomes[0].rfind("level " + name + " ended: victory after ", 0), 0u) << first.outcomes[0];
+    EXPECT_EQ(first.savedPlayer.value("level", -1), replay.level + 1) << "the win advances the saved level";
+
+    const PlayResult second = play(replay, replay.file);
+    ASSERT_EQ(second.outcomes.size(), 1u) << second.output;
+    EXPECT_EQ(second.outcomes[0], first.outcomes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelReplayTest, ::testing::ValuesIn(recordedLevels()),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "Level" + std::to_string(param.param);
+                         });
+
+}  // namespace
