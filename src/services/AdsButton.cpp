@@ -7,8 +7,10 @@
 void AdsButton::onStart() {
     label = entity().getComponentInChildren<engine::UIText>(true);
     button_ = entity().getComponent<engine::UIButton>();
-    if (button_) click_ = button_->onClick.subscribe([this] { OnButtonPressed(); });
-    else engine::Log::warning("AdsButton on " + entity().path() + " has no UIButton to listen to");
+    if (button_)
+        click_ = button_->onClick.subscribe([this] { OnButtonPressed(); });
+    else
+        engine::Log::warning("AdsButton on " + entity().path() + " has no UIButton to listen to");
     // The button never unsubscribes; the handlers check that it still exists, so a button gone
     // with its scene is simply not called.
     AdsManager& ads = GameManager::GetAds();

@@ -44,17 +44,15 @@ void GPGS::Initiation() {
 void GPGS::GamesServiceLogin() {
     engine::Log::info("Signing in to the games service");
     const engine::Ref<GPGS> self(this);
-    GamesService::get().authenticate(engine::services::SignInInteractivity::CanPromptOnce,
-                                          [self](SignInStatus status) {
-                                              if (!self) return;
-                                              if (status == SignInStatus::Success) {
-                                                  engine::Log::info("Signed in to the games service");
-                                                  self->gpgs_activated = true;
-                                              } else {
-                                                  engine::Log::info(std::string("Games service sign-in failed: ") +
-                                                                    GamesService::statusName(status));
-                                              }
-                                          });
+    GamesService::get().authenticate(engine::services::SignInInteractivity::CanPromptOnce, [self](SignInStatus status) {
+        if (!self) return;
+        if (status == SignInStatus::Success) {
+            engine::Log::info("Signed in to the games service");
+            self->gpgs_activated = true;
+        } else {
+            engine::Log::info(std::string("Games service sign-in failed: ") + GamesService::statusName(status));
+        }
+    });
 }
 
 void GPGS::APuzzlePhaseEnded(PhaseManager& phaseManager) {

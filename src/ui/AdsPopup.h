@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Entity.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
 #include "services/AdsButton.h"
 #include "ui/EndgameMenu.h"
 #include "ui/UIButton.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Entity.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
 #include "ui/UIText.h"
 
 // A label that shows the number of the level the player is on, written on its first frame.

@@ -195,7 +195,7 @@ TEST_P(UnwritableDataFolderTest, IsToldOnceWithAnInfoPopupAndTheGameGoesOn) {
     EXPECT_TRUE(log.containsPart(LogLevel::Warning, "Progress will not be saved: " + engine::dataFolder()));
 
     // Saves go on failing (each one logged); the popup does not come back.
-    ui.infoPopup->entity().setActive(false);
+    ui.infoPopup->Hide();
     DataGateway::player->addGold(50);
     DataGateway::player->addGold(25);
     EXPECT_EQ(DataGateway::player->GetGold(), 75);

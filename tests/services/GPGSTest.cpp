@@ -34,9 +34,7 @@ protected:
     }
     DesktopGamesService& service() { return dynamic_cast<DesktopGamesService&>(GamesService::get()); }
     // What the file on disk holds now, as a new run would read it.
-    nlohmann::json file() const {
-        return nlohmann::json::parse(tw.data().read(DesktopGamesService::kFileName));
-    }
+    nlohmann::json file() const { return nlohmann::json::parse(tw.data().read(DesktopGamesService::kFileName)); }
     std::vector<std::string> historyOnDisk() const { return file().at("history").get<std::vector<std::string>>(); }
 
     TestWorld tw;
@@ -80,15 +78,17 @@ TEST_P(GPGSLevelTest, AWonLevelMovesTheAchievementsAndCountsTheLevelInThatOrder)
 INSTANTIATE_TEST_SUITE_P(
     Levels, GPGSLevelTest,
     ::testing::Values(
-        LevelCase{10, 1, true, 1,
+        LevelCase{10,
+                  1,
+                  true,
+                  1,
                   {"achievement achievement_clear_the_game +1", "unlock achievement_what_a_new_enemy",
                    "event event_reachednewlevel +1"}},
         LevelCase{20, 2, false, 1, {"achievement achievement_clear_the_game +2", "event event_reachednewlevel +1"}},
         LevelCase{40, 4, false, 1, {"achievement achievement_clear_the_game +4", "event event_reachednewlevel +1"}},
         LevelCase{50, 5, false, 0, {"achievement achievement_clear_the_game +5"}},
         LevelCase{3, 0, false, 1, {"event event_reachednewlevel +1"}},
-        LevelCase{0, 0, false, 1, {"event event_reachednewlevel +1"}},
-        LevelCase{51, 0, false, 0, {}},
+        LevelCase{0, 0, false, 1, {"event event_reachednewlevel +1"}}, LevelCase{51, 0, false, 0, {}},
         LevelCase{60, 0, false, 0, {}}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return "Level" + std::to_string(p.param.level); });
 
@@ -134,7 +134,8 @@ TEST_F(GPGSTest, APuzzlePhaseReportsTheLevelsChestCountsEvenWhenThereAreNone) {
 
     LogCapture log;
     GPGS::Instance().APuzzlePhaseEnded(phase);
-    EXPECT_EQ(historyOnDisk(), (std::vector<std::string>{"event event_chestappeared +0", "event event_collectchest +0"}));
+    EXPECT_EQ(historyOnDisk(),
+              (std::vector<std::string>{"event event_chestappeared +0", "event event_collectchest +0"}));
     EXPECT_TRUE(log.contains(LogLevel::Info, "event_chestappeared increased by 0"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "event_collectchest increased by 0"));
 
@@ -159,10 +160,12 @@ TEST_F(GPGSTest, NothingIsReportedWhileSignedOut) {
     EXPECT_EQ(service().eventCount(GPGSIds::event_reachednewlevel), 0u);
     EXPECT_EQ(service().achievementSteps(GPGSIds::achievement_clear_the_game), 0);
     EXPECT_FALSE(service().isUnlocked(GPGSIds::achievement_what_a_new_enemy));
-    EXPECT_TRUE(log.contains(LogLevel::Info, "GPGS is not activated, cannot set step of achievement "
-                                             "achievement_clear_the_game"));
-    EXPECT_TRUE(log.contains(LogLevel::Info, "GPGS is not activated, cannot unlock achievement "
-                                             "achievement_what_a_new_enemy"));
+    EXPECT_TRUE(log.contains(LogLevel::Info,
+                             "GPGS is not activated, cannot set step of achievement "
+                             "achievement_clear_the_game"));
+    EXPECT_TRUE(log.contains(LogLevel::Info,
+                             "GPGS is not activated, cannot unlock achievement "
+                             "achievement_what_a_new_enemy"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "GPGS is not activated, cannot increment event event_playerloose"));
     EXPECT_FALSE(service().currentToast()) << "no toast for an achievement that was never unlocked";
 

@@ -58,8 +58,8 @@ protected:
                 expectInside(box, out, e.path());
                 for (std::size_t i = 0; i < buttons.size(); ++i) {
                     const engine::Rect& o = buttons[i];
-                    const bool apart = box.x + box.w <= o.x || o.x + o.w <= box.x || box.y + box.h <= o.y ||
-                                       o.y + o.h <= box.y;
+                    const bool apart =
+                        box.x + box.w <= o.x || o.x + o.w <= box.x || box.y + box.h <= o.y || o.y + o.h <= box.y;
                     EXPECT_TRUE(apart) << e.path() << " overlaps " << names[i];
                 }
                 buttons.push_back(box);

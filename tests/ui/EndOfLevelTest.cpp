@@ -19,6 +19,7 @@
 #include "support/TestWorld.h"
 #include "ui/AdsOverlay.h"
 #include "ui/UiManager.h"
+#include "ui/VictoryGameMenu.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -286,14 +287,14 @@ TEST_P(BattleDefeatOfferTest, OnlyAWatchedVideoRevives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, BattleDefeatOfferTest,
-                         ::testing::Values(
-                             DefeatCase{"WatchTheVideo", DesktopAds::Mode::Ready, Choice::WatchVideo, true, false},
-                             DefeatCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, false, true},
-                             DefeatCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, false, true},
-                             DefeatCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, false, true},
-                             DefeatCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, false, false}),
-                         [](const ::testing::TestParamInfo<DefeatCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, BattleDefeatOfferTest,
+    ::testing::Values(DefeatCase{"WatchTheVideo", DesktopAds::Mode::Ready, Choice::WatchVideo, true, false},
+                      DefeatCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, false, true},
+                      DefeatCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, false, true},
+                      DefeatCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, false, true},
+                      DefeatCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, false, false}),
+    [](const ::testing::TestParamInfo<DefeatCase>& p) { return std::string(p.param.name); });
 
 TEST(EndOfLevelTest, ARevivedSoldierFightsOnAndASecondDefeatOffersAgain) {
     EndOfLevel e;
@@ -321,6 +322,23 @@ TEST(EndOfLevelTest, ARevivedSoldierFightsOnAndASecondDefeatOffersAgain) {
     e.choose(Choice::SkipOffer);
     EXPECT_TRUE(e.menuOpen());
     EXPECT_EQ(e.menu().headerLabel->text, "DEFEATED!!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VictoryGameMenuTest, ShowsTheLevelThePlayerIsOnFromItsFirstFrame) {
+    EndOfLevel e;
+    GameManager::Instance().currentSceneIndex = 7;
+    engine::Entity& holder = e.tw.world().createEntity("LevelBadge");
+    engine::Entity& labelEntity = e.tw.world().createEntity("LevelIndexLabel");
+    labelEntity.setParent(&holder, false);
+    engine::UIText& label = labelEntity.addComponent<engine::UIText>();
+    holder.addComponent<VictoryGameMenu>();
+    EXPECT_EQ(label.text, "");
+    e.tw.frame();
+    EXPECT_EQ(label.text, "7");
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ const std::vector<std::string>& DesktopGamesService::history() const { return re
 void DesktopGamesService::remember(std::string report) const {
     std::vector<std::string>& history = record().history;
     history.push_back(std::move(report));
-    if (history.size() > kHistoryLength) history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+    if (history.size() > kHistoryLength)
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
 }
 
 DesktopGamesService::Record& DesktopGamesService::record() const {

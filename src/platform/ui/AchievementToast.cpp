@@ -58,7 +58,8 @@ void AchievementToast::draw(Painter& painter) const {
     const Vec2 output = painter.outputSize();
     const float s = scaleFor(output);
     const Rect r = bannerRect(output, toast->shownFor, services::DesktopGamesService::kToastSeconds);
-    painter.fillRoundedRect(r, UiLook::panelCornerRadius * s, UiLook::panel.withAlpha(1.0f));  // over whatever is behind
+    painter.fillRoundedRect(r, UiLook::panelCornerRadius * s,
+                            UiLook::panel.withAlpha(1.0f));  // over whatever is behind
     painter.strokeRoundedRect(r, UiLook::panelCornerRadius * s, UiLook::outlineWidth * s, Palette::goldDark);
 
     const float radius = 34.0f * s;
@@ -70,8 +71,9 @@ void AchievementToast::draw(Painter& painter) const {
     painter.fillPolygon(star, Palette::goldDark);
 
     const float textX = badge.x + radius + 20.0f * s;
-    painter.drawText(kHeading, {textX, r.y + 20.0f * s},
-                     TextStyle{UiLook::captionSize * s, false, TextAlign::Left, TextVerticalAlign::Top, UiLook::textMuted});
+    painter.drawText(
+        kHeading, {textX, r.y + 20.0f * s},
+        TextStyle{UiLook::captionSize * s, false, TextAlign::Left, TextVerticalAlign::Top, UiLook::textMuted});
     painter.drawText(toast->title, {textX, r.y + r.h - 20.0f * s},
                      TextStyle{34.0f * s, true, TextAlign::Left, TextVerticalAlign::Bottom, UiLook::text});
 }

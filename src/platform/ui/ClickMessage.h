@@ -4,8 +4,8 @@
 
 #include "engine/Entity.h"
 #include "engine/Event.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
 
 namespace engine {
 
