@@ -32,12 +32,13 @@ struct AppOptions {
 // or a frame or time limit is reached, and writes the screenshot. Without --headless it opens a
 // resizable window; with it, it needs neither display nor sound card.
 //
+// A paused window shows its last picture veiled, with "Paused" over it (PausedNotice).
+//
 // While the window has lost focus or is minimised the app is paused: it stops advancing the
-// world (no frames, no game time) and only redraws the last picture, veiled, with "Paused" over
-// it. This is the app's own state, apart from the game's pause through Time::setTimeScale, which
-// it never touches. Runs with a frame or time limit or an input script never pause. Escape (or the
-// Android back key) quits when no component handled it that frame (Input::consumeBack); closing
-// the window always quits.
+// world (no frames, no game time) and only redraws the last picture. This is the app's own state,
+// apart from the game's pause through Time::setTimeScale, which it never touches. Runs with a
+// frame or time limit or an input script never pause. Escape (or the Android back key) quits
+// when no component handled it that frame (Input::consumeBack); closing the window always quits.
 class App final {
 public:
     explicit App(AppOptions options);
