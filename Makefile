@@ -8,7 +8,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: play test test-asan deps build build-debug build-asan bench install format clean
+# make fuzz FUZZ_SECONDS=900 runs each fuzz target that long (default 60 s); see fuzz/README.md.
+FUZZ_SECONDS ?= 60
+
+.PHONY: play test test-asan fuzz deps build build-debug build-asan build-fuzz bench install format clean
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -18,6 +21,9 @@ test: deps build-debug
 
 test-asan: deps build-asan
 	ctest --preset asan -j $(JOBS)
+
+fuzz: deps build-fuzz
+	bash fuzz/run $(FUZZ_SECONDS)
 
 deps:
 	@bash scripts/setup-deps
@@ -34,6 +40,10 @@ build-debug:
 build-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+
+build-fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
 
 # The benchmarks are built only here (not by play or test); see bench/README.md for reading them.
 bench: deps

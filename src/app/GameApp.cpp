@@ -8,11 +8,13 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "ui/MainMenuUI.h"
 #include "engine/DataFolder.h"
 #include "engine/EngineModules.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "level/LevelValidator.h"
@@ -101,6 +103,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     auto* validateOpt = cli.add_option("--validate", validateFiles,
                                        "Check these scene files (default: every scene of the build) and stop")
                             ->expected(0, -1);
+    cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {
         cli.parse(argc, argv);
@@ -148,6 +151,9 @@ int runGame(int argc, char** argv) {
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
     if (options.validate) return validateScenes(*options.validate);
+    MainMenuUI::setCheatsEnabled(options.cheats);
+    // The desktop stand-in for a rewarded video advertises the game itself.
+    engine::AdsOverlay::setTitle("Hook Bridge");
 
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
@@ -160,7 +166,10 @@ int runGame(int argc, char** argv) {
             }
             // Levels (by name or as a level file) go through the game manager like a played level;
             // the other scenes of the build (the engine sandbox) are shown as they are.
-            if (isLevelRequest(options.scene)) GameManager::Instance().LoadScene(options.scene);
+            if (isLevelRequest(options.scene))
+                GameManager::Instance().LoadScene(options.scene);
+            else
+                GameManager::Instance().notLevels.insert(engine::SceneManager::nameFromPath(options.scene));
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }

@@ -191,11 +191,11 @@ TEST_P(UnwritableDataFolderTest, IsToldOnceWithAnInfoPopupAndTheGameGoesOn) {
     UiManager& ui = UiManager::Instance();
     ASSERT_TRUE(ui.infoPopup);
     EXPECT_TRUE(ui.infoPopup->entity().activeSelf());
-    EXPECT_EQ(ui.infoPopup->message->text, DataGateway::kProgressNotSaved);
+    EXPECT_EQ(ui.infoPopup->contentBox->text, DataGateway::kProgressNotSaved);
     EXPECT_TRUE(log.containsPart(LogLevel::Warning, "Progress will not be saved: " + engine::dataFolder()));
 
     // Saves go on failing (each one logged); the popup does not come back.
-    ui.infoPopup->entity().setActive(false);
+    ui.infoPopup->Hide();
     DataGateway::player->addGold(50);
     DataGateway::player->addGold(25);
     EXPECT_EQ(DataGateway::player->GetGold(), 75);

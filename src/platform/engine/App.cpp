@@ -60,6 +60,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     Resources::setRoot(assets);
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     Time::reset();
+    clearQuitRequest();
 
     // A broken script is a bad command line: found before anything starts.
     std::optional<InputScript> script;
@@ -137,6 +138,10 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         ++frames;
         elapsed += dt;
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
+        if (quitRequest_) {
+            Log::info("Quit requested");
+            break;
+        }
         if (Input::backPressed()) {
             Log::info("Back pressed with nothing to go back to: quitting");
             break;

@@ -32,13 +32,13 @@ struct AppOptions {
 // or a frame or time limit is reached, and writes the screenshot. Without --headless it opens a
 // resizable window; with it, it needs neither display nor sound card.
 //
-// A paused window shows its last picture veiled, with "Paused" over it (PausedNotice).
-//
 // While the window has lost focus or is minimised the app is paused: it stops advancing the
-// world (no frames, no game time) and only redraws the last picture. This is the app's own state,
-// apart from the game's pause through Time::setTimeScale, which it never touches. Runs with a
-// frame or time limit or an input script never pause. Escape (or the Android back key) quits
-// when no component handled it that frame (Input::consumeBack); closing the window always quits.
+// world (no frames, no game time) and only redraws the last picture, veiled, with "Paused" over
+// it. This is the app's own state, apart from the game's pause through Time::setTimeScale, which
+// it never touches. Runs with a frame or time limit or an input script never pause. Escape (or the
+// Android back key) quits when no component handled it that frame (Input::consumeBack); closing
+// the window always quits, and so does a request from the game (requestQuit: a "Quit?" answered
+// yes, a script's "quit").
 class App final {
 public:
     explicit App(AppOptions options);
@@ -56,6 +56,12 @@ public:
     // Ends the run after the current frame with this exit code.
     void quit(int exitCode);
 
+    // Asks the running app to stop after the current frame, as closing its window does. Works
+    // from anywhere (game code, the input script); a headless test world reads the request.
+    static void requestQuit() { quitRequest_ = true; }
+    static bool quitRequested() { return quitRequest_; }
+    static void clearQuitRequest() { quitRequest_ = false; }
+
     static std::string defaultAssetsDir();
 
 private:
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<Window> window_;  // none when headless
     int pausedNotice_ = 0;  // the overlay's id while it is shown
     bool quitRequested_ = false;
+    static inline bool quitRequest_ = false;
     int exitCode_ = 0;
 };
 
