@@ -148,6 +148,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class SceneLoader;
+    friend class ViewChecks;
 
     Component& attach(std::unique_ptr<Component> component);
     Component* findInChildren(const TypeInfo& type, bool includeInactive) const;
@@ -193,6 +194,14 @@ private:
     mutable WorldFrame worldFrame_;
     std::uint64_t transformVersion_ = 0;
     std::uint32_t viewEpoch_ = 0;  // bumped by restartViewCheck
+    // The view checks' bookkeeping of this entity, kept here rather than in a map of theirs.
+    struct ViewMark {
+        std::uint64_t seenInFrame = 0;  // the view checks' frame it was last met in
+        std::uint32_t viewEpoch = 0;    // viewEpoch_ when last looked at
+        bool inView = false;            // after the last frame it was met in
+        bool visibleNow = false;        // in the frame being worked out
+    };
+    ViewMark viewMark_;
     Entity* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
     std::vector<std::unique_ptr<Entity>> children_;
