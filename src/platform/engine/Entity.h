@@ -10,6 +10,7 @@
 #include "Component.h"
 #include "Math.h"
 #include "Object.h"
+#include "TreeIndex.h"
 
 namespace engine {
 
@@ -171,6 +172,14 @@ private:
     void updateWorld() const;
     // Every change of parent_ goes through here, so the caches follow.
     void linkParent(Entity* parent);
+    // The root's index of its tree must be made again (something in the tree changed).
+    void markIndexStale() const {
+        const Entity* e = this;
+        while (e->parent_) e = e->parent_;
+        e->treeIndexStale_ = true;
+    }
+    // This root's index of its tree, made again first when stale.
+    TreeIndex& treeIndex() const;
     std::unique_ptr<Entity> detach();  // from parent or scene; returns ownership
     bool live() const;                 // in a scene (not a tree still being built)
 
@@ -192,6 +201,8 @@ private:
     mutable float worldRotation_ = 0.0f;
     mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
     mutable WorldFrame worldFrame_;
+    mutable std::unique_ptr<TreeIndex> treeIndex_;  // used on roots only
+    mutable bool treeIndexStale_ = true;
     std::uint64_t transformVersion_ = 0;
     std::uint32_t viewEpoch_ = 0;  // bumped by restartViewCheck
     // The view checks' bookkeeping of this entity, kept here rather than in a map of theirs.

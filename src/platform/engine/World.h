@@ -97,7 +97,7 @@ public:
     void destroyAll();
 
 private:
-    void collectFrameComponents();
+    void collectFrameComponents(std::vector<Component*> TreeIndex::*list);
     void runStarts();
     void runPhysicsSteps();
 
