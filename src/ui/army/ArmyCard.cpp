@@ -60,15 +60,16 @@ void ArmyCard::UpdateDisplay() {
         TransformEx::Clear(*avatarContainer);
         GameManager::Instance().InstantiateArmyAvatar(type, level, avatarContainer.get());
     }
-    const bool enhanced = level - saved.upgradeLevel < 1;
-    if (!enhanced) {
+    const bool nextLevel = level - saved.upgradeLevel >= 1;
+    if (nextLevel) {
         // The first switch sets the unlock price even while the card is still locked.
         SwitchMode(CardMode::Upgrade);
         SwitchMode(saved.enhanceUpgradeLevel >= 3 ? CardMode::Upgrade : CardMode::Locked);
     } else {
         SwitchMode(CardMode::Train);
     }
-    if (info) stats = info->getStatsByLevel(level, enhanced);
+    // The current level shows what its bought enhancements add; the next level is plain.
+    if (info) stats = info->getStatsByLevel(level, !nextLevel);
     if (atkBox) atkBox->text = std::to_string(stats.atk);
     if (defBox) defBox->text = std::to_string(stats.def);
     if (hpBox) hpBox->text = std::to_string(stats.hp);
