@@ -142,8 +142,9 @@ def ingame_menu():
             button("Button", "x1", stretch(), color="uiButtonMuted", message="NextSpeed", active=False,
                    outline="outline"),
         ]),
-        tutorial_instance("ingame_1"),
+        # The first to read on top.
         tutorial_instance("ingame_2"),
+        tutorial_instance("ingame_1"),
     ], active=False)
     pause = node("PauseMenu", [stretch()], [
         dim(),
@@ -198,7 +199,8 @@ def settings_menu():
 
 
 def info_popup():
-    return node("InfoPopup", [stretch(), img("uiDim", outline=None, raycast=True),
+    # Not modal: the screen under a message stays usable (a refused purchase, then another try).
+    return node("InfoPopup", [stretch(),
                               {"type": "InfoPopup", "contentBox": {"ref": "Panel/Content", "component": "UIText"}}], [
         panel("Panel", (700, 300), [
             label("Content", "", rt((0.5, 1), (0, -110), (620, 170)), size=32),
@@ -347,14 +349,15 @@ TUTORIALS = {
 
 def tutorial(tid):
     """A hint card across the top of the screen that leaves the game beneath it playable: only
-    its button takes the pointer, so the level or the shop can be used while it shows."""
+    its button takes the pointer, so the level or the shop can be used while it shows. Being no
+    popup, it leaves the back key to the screens below it."""
     line, picture = TUTORIALS[tid]
     card = node("tutorial_image", [rt((0.5, 1), (0, -104), (720, 160)), img("uiPanel", "RoundedRect", "outline", 22)], [
         node("Picture", [rt((0, 0.5), (14, 0), (480, 260), pivot=(0, 0.5)),
                          img("uiPanelLight", "RoundedRect", "outline", 30)], picture(), scale=[0.5, 0.5, 1]),
         label("Line", line, rt((0, 0), (46, 0), (-436, -16), anchor_max=(1, 1)), size=25, bold=True),
         button("submitButton", "Got it", rt((1, 0.5), (-16, 0), (150, 66), pivot=(1, 0.5)), color="uiButtonAccent",
-               text_color="uiTextDark", back=True, outline="goldDark", size=28),
+               text_color="uiTextDark", outline="goldDark", size=28),
     ])
     return node("Tutorial_" + tid, [stretch(), {"type": "tutorial_image", "tutorialId": tid}], [card], scale=[0, 1, 1])
 
@@ -433,6 +436,8 @@ def main_menu_scene():
     }
     return {"entities": [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        # Signs in to the games service on its first frame.
+        {"name": "GPGS", "components": [{"type": "GPGS"}]},
         audio,
         {"template": "Prefabs/UI/UiRoot", "name": "UI"},
         backdrop(),
@@ -468,10 +473,13 @@ def transition():
                                img("playerBlueDark", "RoundedRect", None, 160)])
 
 
-def army_popup_instance():
-    # The army shop's three tutorials open with the popup the first time it is shown.
-    return {"template": "Prefabs/UI/ArmyPopup", "name": "ArmyPopup",
-            "children": [tutorial_instance(t) for t in ("armyshop_3", "armyshop_2", "armyshop_1")]}
+def army_shop_tutorials():
+    # The army shop's three tutorials open over the popup the first time it is shown.
+    return node("ArmyShopTutorials", [stretch(), {"type": "ShowWithScreen", "screen": {"ref": "ArmyPopup"},
+                                                  "content": {"ref": "ArmyShopTutorials/Cards"}}], [
+        node("Cards", [stretch()], [tutorial_instance(t) for t in ("armyshop_3", "armyshop_2", "armyshop_1")],
+             active=False),
+    ])
 
 
 def ui_root():
@@ -486,7 +494,8 @@ def ui_root():
         {"template": "Prefabs/UI/IngameMenu", "name": "IngameMenu"},
         move_notice(),
         gold_display(),
-        army_popup_instance(),
+        {"template": "Prefabs/UI/ArmyPopup", "name": "ArmyPopup"},
+        army_shop_tutorials(),
         {"template": "Prefabs/UI/EndgameMenu", "name": "EngameMenu"},
         {"template": "Prefabs/UI/AdsPopup", "name": "AdsPopup"},
         {"template": "Prefabs/UI/GameSettingMenu", "name": "GameSettingMenu"},

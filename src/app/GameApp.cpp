@@ -14,19 +14,23 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "level/LevelValidator.h"
-#include "ui/AdsOverlay.h"
+#include "render/Window.h"
 
 namespace {
 
-// "1280x720" into its two numbers; "" when it reads well, otherwise what is wrong.
+// "1280x720" into its two numbers; "" when it reads well, otherwise what is wrong. Below the
+// window's minimum the game's screens no longer fit.
 std::string parseWindowSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 240 || w > 16384 || h > 16384)
-        return "--window takes WIDTHxHEIGHT, at least 320x240 (for example 1280x720)";
+    constexpr int minW = engine::Window::kMinWidth, minH = engine::Window::kMinHeight;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < minW || h < minH || w > 16384 || h > 16384)
+        return "--window takes WIDTHxHEIGHT, at least " + std::to_string(minW) + "x" + std::to_string(minH) +
+               " (for example 1280x720)";
     width = w;
     height = h;
     return {};
@@ -87,7 +91,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
                          ->check(CLI::Range(0.001, 1.0));
     cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame (without --frames or --seconds: after 3 s)");
     cli.add_option("--input", app.input, "Play this input script (JSON: pointer, click and key events over time)");
-    auto* windowOpt = cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 1280x720)");
+    auto* windowOpt = cli.add_option("--window", window,
+                                     "Window size, WIDTHxHEIGHT, at least 480x320 (default: what fits the screen, "
+                                     "up to 1280x720)");
     cli.add_flag("--fullscreen", app.fullscreen, "Start in fullscreen");
     cli.add_option("--ads", app.adsMode, "Desktop rewarded videos: ready (default), none (never ready) or fail")
         ->check(CLI::IsMember({"ready", "none", "fail"}));
@@ -104,6 +110,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
         if (*windowOpt) {
             if (std::string problem = parseWindowSize(window, app.width, app.height); !problem.empty())
                 throw CLI::ValidationError("--window", problem);
+            app.windowSizeGiven = true;
         }
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);

@@ -50,6 +50,7 @@
 #include "ui/MainMenuUI.h"
 #include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
+#include "ui/ShowWithScreen.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
@@ -139,6 +140,7 @@ void registerComponents() {
     registerComponent<QuitPopup>();
     registerComponent<BackKeyHandler>();
     registerComponent<BattleSpeedControl>();
+    registerComponent<ShowWithScreen>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
     registerComponent<LevelManager>();

@@ -14,12 +14,12 @@ void BattleSpeedControl::reflect(engine::Reflect<BattleSpeedControl>& r) {
         .message("NextSpeed", &BattleSpeedControl::NextSpeed);
 }
 
-bool BattleSpeedControl::battleUnderWay() {
-    if (!GameManager::hasInstance()) return false;
+PhaseManager* BattleSpeedControl::battleUnderWay() {
+    if (!GameManager::hasInstance()) return nullptr;
     const LevelManager* level = GameManager::Instance().currentLevelManager.get();
-    if (!level || level->victory) return false;
-    const PhaseManager* phase = level->currentPhaseManager.get();
-    return phase && phase->phaseType == Global::phaseType::BATTLE && !phase->completing();
+    if (!level || level->victory) return nullptr;
+    PhaseManager* phase = level->currentPhaseManager.get();
+    return phase && phase->phaseType == Global::phaseType::BATTLE && !phase->completing() ? phase : nullptr;
 }
 
 int BattleSpeedControl::speed() const { return index_ < speeds.size() && speeds[index_] > 0 ? speeds[index_] : 1; }
@@ -33,9 +33,12 @@ void BattleSpeedControl::NextSpeed() {
 void BattleSpeedControl::onStart() { apply(); }
 
 void BattleSpeedControl::onFrame() {
-    const bool inBattle = battleUnderWay();
+    PhaseManager* battle = battleUnderWay();
+    const bool inBattle = battle != nullptr;
     if (button && button->activeSelf() != inBattle) button->setActive(inBattle);
-    if (!inBattle) index_ = 0;
+    // A battle won may hand over to the next one within the same frame: each starts at x1.
+    if (battle != battle_.get()) index_ = 0;
+    battle_ = battle;
     apply();
 }
 

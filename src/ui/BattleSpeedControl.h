@@ -6,6 +6,8 @@
 #include "engine/Ref.h"
 #include "ui/UIText.h"
 
+class PhaseManager;
+
 // The fast-forward of a battle: while a battle phase is being fought its button steps the speed
 // x1, x2, x4 and round again. A faster speed plays more of the very same frames per shown frame
 // (engine::Time::setSimulationSpeed), so a battle ends the same way at every speed. Outside a
@@ -21,8 +23,8 @@ public:
 
     void NextSpeed();
     int speed() const;
-    // A battle phase is under way in the level being played.
-    static bool battleUnderWay();
+    // The battle phase under way in the level being played, or nullptr.
+    static PhaseManager* battleUnderWay();
 
 protected:
     void onStart() override;
@@ -33,4 +35,5 @@ private:
     void apply();
 
     std::size_t index_ = 0;
+    engine::Ref<PhaseManager> battle_;
 };

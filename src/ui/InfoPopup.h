@@ -14,6 +14,8 @@ class InfoPopup final : public engine::Component {
     ENGINE_COMPONENT(InfoPopup, engine::Component)
 public:
     engine::Ref<engine::UIText> contentBox;
+    // The same text under the name the shop and end-of-level code read it by.
+    engine::Ref<engine::UIText>& message = contentBox;
 
     static void reflect(engine::Reflect<InfoPopup>& r) {
         r.field("contentBox", &InfoPopup::contentBox).message("Hide", &InfoPopup::Hide);

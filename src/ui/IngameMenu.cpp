@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "core/GameManager.h"
+#include "engine/Scene.h"
 #include "engine/World.h"
 #include "ui/UiManager.h"
 
@@ -67,9 +68,11 @@ void IngameMenu::ResumeGame() { closePauseMenu(); }
 
 void IngameMenu::RestartLevel() {
     closePauseMenu();
-    // The scene being played, by name: a level picked in the main menu's level field restarts
-    // as itself, not as the player's furthest level.
-    GameManager::Instance().LoadScene(UiManager::Instance().currentSceneName);
+    // The scene being played: a level picked in the main menu's level field restarts as itself,
+    // not as the player's furthest level. By its file, so that a level started from a file
+    // outside the build restarts too.
+    const engine::Scene& scene = engine::World::current().activeScene();
+    GameManager::Instance().LoadScene(scene.buildIndex() >= 0 || scene.path().empty() ? scene.name() : scene.path());
 }
 
 void IngameMenu::BackToMainMenu() {

@@ -51,6 +51,8 @@ void tutorial_image::ShowTutorial() {
 
 void tutorial_image::CloseTutorial() {
     if (!isWatched) SaveTutorialState();
+    // A card on its way out takes no second press (nor the back key meant for what is below).
+    if (submitButton) submitButton->interactable = false;
     engine::Ref<engine::Entity> self(entity());
     const engine::Vec3 p = entity().localPosition();
     const engine::Vec3 s = entity().localScale();

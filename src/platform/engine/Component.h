@@ -26,6 +26,8 @@ class World;
 //              then; otherwise on the first frame it is).
 //   onPhysicsStep  every fixed physics step (0.02 s of scaled time), before the physics world steps.
 //   onTriggerEnter / onTriggerExit / onContact  after the physics step that found the contact.
+//              The base versions do nothing but note that this component does not listen, so
+//              that the physics stops testing pairs nobody hears: an override never calls them.
 //   onFrame    every frame, after the physics steps.
 //   (routines) after every onFrame of the frame.
 //   onLeaveView    when its entity's renderers have left every camera's view.
@@ -57,6 +59,11 @@ public:
     template <class T>
     T* getComponent() const;
 
+    // False once a trigger (or contact) hook reached the base version, which listens to nothing.
+    // Until then the component may be listening, and its colliders' pairs are tested.
+    bool mayHearTriggers() const { return (silentHooks_ & kSilentTriggers) != kSilentTriggers; }
+    bool mayHearContacts() const { return (silentHooks_ & kSilentContact) == 0; }
+
 protected:
     Component() = default;
 
@@ -66,9 +73,9 @@ protected:
     virtual void onStart() {}
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
-    virtual void onTriggerEnter(Collider2D& /*other*/) {}
-    virtual void onTriggerExit(Collider2D& /*other*/) {}
-    virtual void onContact(Collision2D& /*collision*/) {}
+    virtual void onTriggerEnter(Collider2D& /*other*/) { silentHooks_ |= kSilentTriggerEnter; }
+    virtual void onTriggerExit(Collider2D& /*other*/) { silentHooks_ |= kSilentTriggerExit; }
+    virtual void onContact(Collision2D& /*collision*/) { silentHooks_ |= kSilentContact; }
     virtual void onLeaveView() {}
     virtual void onDestroy() {}
 
@@ -82,6 +89,11 @@ private:
 
     void tickRoutines();
 
+    static constexpr unsigned char kSilentTriggerEnter = 1;
+    static constexpr unsigned char kSilentTriggerExit = 2;
+    static constexpr unsigned char kSilentTriggers = kSilentTriggerEnter | kSilentTriggerExit;
+    static constexpr unsigned char kSilentContact = 4;
+
     Entity* entity_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;        // onCreate has run
@@ -90,6 +102,7 @@ private:
     bool destroyQueued_ = false;
     bool tickingRoutines_ = false;
     bool stopRoutinesRequested_ = false;
+    unsigned char silentHooks_ = 0;  // kSilent* bits: hooks this component was found not to override
     std::vector<Routine> routines_;
     std::vector<Routine> startedRoutines_;  // started while routines were being ticked
 };

@@ -30,6 +30,10 @@ struct ColliderEntry {
     int layer = 0;
     std::string lastProblem;  // logged once, not on every rebuild
     bool live = false;
+    // Whether a component of the collider's entity or of its body's entity may hear trigger or
+    // contact hooks (see Component::mayHearTriggers). A pair neither side hears is not tested.
+    bool hearsTriggers = true;
+    bool hearsContacts = true;
 };
 
 // Live colliders by slot. A fixture carries its slot (plus one) in its user data, so that Box2D
@@ -51,6 +55,12 @@ public:
     // The collider a fixture belongs to; nullptr for fixtures of nobody's.
     Collider2D* colliderOf(const b2Fixture& fixture) const;
     int layerOf(const b2Fixture& fixture) const;
+    // Whether anyone hears this pair of slots (a trigger pair or a solid one).
+    bool heard(int slotA, int slotB, bool trigger) const {
+        const ColliderEntry& a = at(slotA);
+        const ColliderEntry& b = at(slotB);
+        return trigger ? a.hearsTriggers || b.hearsTriggers : a.hearsContacts || b.hearsContacts;
+    }
 
 private:
     std::vector<ColliderEntry> entries_;

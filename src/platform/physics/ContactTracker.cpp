@@ -48,6 +48,12 @@ void ContactTracker::depart(int slot) {
     });
 }
 
+void ContactTracker::takeOn(const std::vector<Touch>& touches) {
+    for (const Touch& t : touches)
+        if (auto it = std::lower_bound(pairs_.begin(), pairs_.end(), t.key); it == pairs_.end() || *it != t.key)
+            pairs_.insert(it, t.key);
+}
+
 void ContactTracker::deliver() {
     // Receivers may end more pairs (owing new exits) or start a step's worth of changes: those
     // wait for the next delivery.

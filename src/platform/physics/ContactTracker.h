@@ -30,6 +30,9 @@ public:
     // The exits owed to or by this collider, delivered now: it is about to be destroyed, and after
     // that no component could be handed it.
     void deliverExitsOf(const Collider2D& collider);
+    // Pairs already touching, taken on without an enter or a contact: someone started listening
+    // to one side of pairs that were not followed while nobody did.
+    void takeOn(const std::vector<Touch>& touches);
 
     std::size_t pairCount() const { return pairs_.size(); }
 

@@ -57,7 +57,7 @@ PhysicsSystem::PhysicsSystem(const LayerTable& layers)
     : layers_(layers),
       world_(b2Vec2(0.0f, kGravity)),
       filter_(layers_, registry_),
-      finder_(filter_),
+      finder_(filter_, registry_),
       tracker_(registry_) {
     world_.SetContactFilter(&filter_);
     world_.SetDestructionListener(this);
@@ -155,6 +155,32 @@ Rigidbody2D* PhysicsSystem::nearestBodyOf(const Entity& entity, bool simulatedOn
 void PhysicsSystem::refreshColliders() {
     for (int slot = 0; slot < registry_.slotCount(); ++slot)
         if (registry_.at(slot).live) refreshCollider(slot);
+    for (int slot = 0; slot < registry_.slotCount(); ++slot)
+        if (registry_.at(slot).live) refreshHearing(slot);
+}
+
+void PhysicsSystem::refreshHearing(int slot) {
+    ColliderEntry& e = registry_.at(slot);
+    const Collider2D* c = e.collider.get();
+    if (!c) return;
+    bool triggers = false, contacts = false;
+    auto listen = [&](const Entity& entity) {
+        for (const auto& component : entity.components()) {
+            triggers = triggers || component->mayHearTriggers();
+            contacts = contacts || component->mayHearContacts();
+        }
+    };
+    listen(c->entity());
+    if (const Rigidbody2D* rb = e.attached.get(); rb && &rb->entity() != &c->entity()) listen(rb->entity());
+    const bool startsHearing = (triggers && !e.hearsTriggers) || (contacts && !e.hearsContacts);
+    e.hearsTriggers = triggers;
+    e.hearsContacts = contacts;
+    if (!startsHearing) return;
+    // Its pairs with other non-dynamic bodies were not followed while nobody heard them; the ones
+    // touching now began earlier and must not enter now.
+    std::vector<Touch> touching;
+    finder_.nonDynamicTouchesOf(world_, e.fixtures, touching);
+    tracker_.takeOn(touching);
 }
 
 void PhysicsSystem::refreshCollider(int slot) {

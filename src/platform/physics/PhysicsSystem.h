@@ -78,6 +78,7 @@ private:
 
     void refreshColliders();
     void refreshCollider(int slot);
+    void refreshHearing(int slot);
     void build(int slot);
     void destroyFixtures(ColliderEntry& entry);
     void reportProblem(ColliderEntry& entry, const Collider2D& collider, const ShapeBuilder& shapes);

@@ -115,12 +115,39 @@ void TouchFinder::fromNonDynamicOverlaps(b2World& world, std::vector<Touch>& out
                 // Both kinematic: the pair is seen from both sides; take it once.
                 if (other->GetType() == b2_kinematicBody && !std::less<const b2Body*>{}(body, other)) continue;
                 if (!filter_.allows(*a, *b)) continue;
+                const int sa = ColliderRegistry::slotOf(*a), sb = ColliderRegistry::slotOf(*b);
+                if (sa < 0 || sb < 0 || sa == sb || !registry_.heard(sa, sb, a->IsSensor() || b->IsSensor())) continue;
                 b2AABB otherBox;
                 b->GetShape()->ComputeAABB(&otherBox, other->GetTransform(), 0);
                 if (!b2TestOverlap(box, otherBox)) continue;
                 Touch t;
                 if (touchOf(*a, *b, t)) out.push_back(t);
             }
+        }
+    }
+}
+
+void TouchFinder::nonDynamicTouchesOf(b2World& world, const std::vector<b2Fixture*>& fixtures,
+                                      std::vector<Touch>& out) {
+    CollectFixtures collect(candidates_);
+    for (const b2Fixture* a : fixtures) {
+        const b2Body* body = a->GetBody();
+        if (body->GetType() == b2_dynamicBody) continue;
+        b2AABB box;
+        a->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        candidates_.clear();
+        world.QueryAABB(&collect, box);
+        for (const b2Fixture* b : candidates_) {
+            const b2Body* other = b->GetBody();
+            if (other == body || other->GetType() == b2_dynamicBody) continue;
+            // The pass pairs a kinematic body with a static or kinematic one, never two static ones.
+            if (body->GetType() != b2_kinematicBody && other->GetType() != b2_kinematicBody) continue;
+            if (!filter_.allows(*a, *b)) continue;
+            b2AABB otherBox;
+            b->GetShape()->ComputeAABB(&otherBox, other->GetTransform(), 0);
+            if (!b2TestOverlap(box, otherBox)) continue;
+            Touch t;
+            if (touchOf(*a, *b, t)) out.push_back(t);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class ColliderRegistry;
 class LayerFilter;
 
 // One pair of colliders touching now. The key orders the pair by registry slot and tells a
@@ -26,14 +27,19 @@ struct Touch {
 
 // Finds every touching pair as the bodies stand after a step. Pairs with a dynamic body come from
 // Box2D's contacts; Box2D makes none between two non-dynamic bodies, so kinematic-static and
-// kinematic-kinematic pairs come from the broad-phase plus an exact overlap test. Trigger overlaps
-// are tested on the bodies' current transforms either way, so sleeping bodies miss nothing.
+// kinematic-kinematic pairs come from the broad-phase plus an exact overlap test, made only for
+// pairs that someone hears (a crowd of characters would otherwise build thousands of contacts per
+// step that no component receives). Trigger overlaps are tested on the bodies' current
+// transforms either way, so sleeping bodies miss nothing.
 class TouchFinder final {
 public:
-    explicit TouchFinder(const LayerFilter& filter) : filter_(filter) {}
+    TouchFinder(const LayerFilter& filter, const ColliderRegistry& registry) : filter_(filter), registry_(registry) {}
 
     // Sorted by key, one touch per pair.
     void find(b2World& world, std::vector<Touch>& out);
+    // The pairs between non-dynamic bodies that one collider is part of now, heard or not: what
+    // the bookkeeping must know when someone starts listening to it.
+    void nonDynamicTouchesOf(b2World& world, const std::vector<b2Fixture*>& fixtures, std::vector<Touch>& out);
 
 private:
     void fromContacts(b2World& world, std::vector<Touch>& out) const;
@@ -41,6 +47,7 @@ private:
     bool touchOf(const b2Fixture& a, const b2Fixture& b, Touch& out) const;
 
     const LayerFilter& filter_;
+    const ColliderRegistry& registry_;
     std::vector<b2Fixture*> candidates_;  // scratch, kept to spare allocations
 };
 

@@ -35,10 +35,9 @@ TEST_F(InputCommandLineTest, ABrokenScriptStopsTheRunBeforeItStarts) {
     EXPECT_NE(missing.output.find(data.file("none.json") + ": cannot be read"), std::string::npos) << missing.output;
 }
 
-// In the main menu the back key first closes what is open on it (a new player's two tutorial
-// cards), then asks "Quit?": the run ends on yes only.
+// In the main menu the back key asks "Quit?": the run ends on yes only.
 TEST_F(InputCommandLineTest, EscapeInTheMainMenuQuitsOnlyWhenTheQuestionIsAnsweredYes) {
-    const std::string escapes = R"({"t": 0.5, "key": "Escape"}, {"t": 1.0, "key": "Escape"}, {"t": 1.5, "key": "Escape"})";
+    const std::string escapes = R"({"t": 1.5, "key": "Escape"})";
     data.write("no.json", R"({"events": [)" + escapes + R"(, {"t": 2.0, "click": "UI/QuitPopup/Panel/NoButton"},
                                            {"t": 2.5, "key": "Escape"}, {"t": 3.0, "key": "Escape"}]})");
     const RunResult no = runGame("--headless --frames 240 --input '" + data.file("no.json") + "'" + common());

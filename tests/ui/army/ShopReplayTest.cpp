@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kReplays = std::string(HOOKBRIDGE_FIXTURES_DIR) + "/../replays";
+const std::string kReplays = HOOKBRIDGE_REPLAYS_DIR;
 
 nlohmann::json readSaved(const testing_support::TempDir& data, const std::string& name) {
     if (!data.exists(name)) return nullptr;
