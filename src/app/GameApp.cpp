@@ -14,11 +14,11 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "level/LevelValidator.h"
 #include "render/Window.h"
+#include "ui/AdsOverlay.h"
 
 namespace {
 

@@ -33,7 +33,9 @@ std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
     constexpr int kMax = std::numeric_limits<int>::max();
     DataManager::clampField("gold", data.gold, 0, kMax, notes);
-    DataManager::clampField("armyLimit", data.armyLimit, 0, kMax, notes);
+    // Every player starts with room for five and only buys more: a smaller limit never came from
+    // play, and it would turn trained soldiers away at the next level.
+    DataManager::clampField("armyLimit", data.armyLimit, PlayerData{}.armyLimit, kMax, notes);
     std::vector<Tutorial::id> kept;
     for (const Tutorial::id id : data.watchedTutorial) {
         const int number = static_cast<int>(id);

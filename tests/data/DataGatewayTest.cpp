@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -80,7 +82,12 @@ TEST_P(OutOfRangeTest, LoadsTheNearestValidValueAndSaysWhere) {
     for (const std::string& note : c.notes)
         EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "Saved file " + dir.file(c.file) + ": " + note))
             << "no line \"" << note << "\"";
-    EXPECT_EQ(log.count(engine::LogLevel::Warning), static_cast<int>(c.notes.size())) << "one line per change";
+    // What follows from a clamped value elsewhere (trained soldiers beyond a clamped limit) is the
+    // army's own line; the file says one line per change of its own.
+    const auto fileLines = std::count_if(log.lines().begin(), log.lines().end(), [](const engine::LogLine& l) {
+        return l.level == engine::LogLevel::Warning && l.text.rfind("Saved file ", 0) == 0;
+    });
+    EXPECT_EQ(fileLines, static_cast<std::ptrdiff_t>(c.notes.size())) << "one line per change";
     EXPECT_EQ(dir.read(c.file), c.contents) << "the file itself is left alone until the next save";
     EXPECT_FALSE(dir.exists(std::string(c.file) + ".broken")) << "a readable file is not put aside";
 }
@@ -93,12 +100,14 @@ const OutOfRange kOutOfRange[] = {
          EXPECT_EQ(DataGateway::player->getArmyLimit(), 6);
      },
      {"field \"gold\" was -40, loaded as 0"}},
+    // No player ever had room for fewer than five; the trained soldiers keep their places.
     {"NegativeArmyLimit", "player.dat", R"({"gold": 12, "armyLimit": -2})",
      [] {
-         EXPECT_EQ(DataGateway::player->getArmyLimit(), 0);
+         EXPECT_EQ(DataGateway::player->getArmyLimit(), 5);
          EXPECT_EQ(DataGateway::player->GetGold(), 12);
+         EXPECT_EQ(DataGateway::army->getTotalTrainedArmy(), 2);
      },
-     {"field \"armyLimit\" was -2, loaded as 0"}},
+     {"field \"armyLimit\" was -2, loaded as 5"}},
     {"UnknownAndRepeatedTutorials", "player.dat", R"({"watchedTutorial": [2, 9, 0, 2, -1, 0, 6]})",
      [] {
          EXPECT_EQ(DataGateway::player->data.watchedTutorial,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/GameTypes.h"
+#include "audio/AudioClip.h"
 #include "engine/DataFolder.h"
 #include "engine/EngineModules.h"
 #include "engine/Resources.h"
@@ -43,6 +44,7 @@ TestWorld::TestWorld(std::string assetsDir) {
     registerGameTypes();
     engine::Resources::setRoot(assetsDir.empty() ? std::string(HOOKBRIDGE_ASSETS_DIR) : assetsDir);
     engine::setDataFolder(data_.path());
+    engine::AudioClip::setCacheFolder(data_.path() + "/sound-cache");  // never the player's own
     engine::Time::reset();
     world_ = std::make_unique<engine::World>();
     engine::installEngineSystems(*world_, engine::SystemOptions{});

@@ -1,7 +1,16 @@
 #include "audio/AudioClip.h"
 
-#include "engine/DataFolder.h"
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
+
+#include "engine/DataFolder.h"
 
 #include "audio/Synthesizer.h"
 #include "engine/Log.h"
@@ -31,6 +40,132 @@ std::string cacheKey(const std::string& file, AudioFormat format) {
     return file + "@" + std::to_string(format.frequency) + "x" + std::to_string(format.channels);
 }
 
+// Bumped whenever the synthesiser's output changes, so that old cached PCM is not used.
+constexpr const char* kSynthVersion = "synth-1";
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h | 1u;  // never 0, which means "not cached"
+}
+
+std::string defaultCacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/hookbridge/sounds";
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.cache/hookbridge/sounds";
+    return {};
+}
+
+std::mutex& cacheFolderMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& cacheFolderSetting() {
+    static std::string folder = defaultCacheFolder();
+    return folder;
+}
+
+std::string cachedFileOf(std::uint64_t hash) {
+    std::lock_guard<std::mutex> lock(cacheFolderMutex());
+    if (cacheFolderSetting().empty() || hash == 0) return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.pcm", static_cast<unsigned long long>(hash));
+    return cacheFolderSetting() + "/" + name;
+}
+
+// The PCM of a recipe as a previous run left it; false when there is none of the right size.
+bool readCached(const std::string& file, std::size_t sampleCount, std::vector<std::int16_t>& out) {
+    if (file.empty()) return false;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size != sampleCount * sizeof(std::int16_t)) return false;
+    std::ifstream in(file, std::ios::binary);
+    out.resize(sampleCount);
+    if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+// Written beside its place and renamed over it, so a reader never sees half a file. A cache
+// that cannot be written only costs the next run the synthesis.
+void writeCached(const std::string& file, const std::vector<std::int16_t>& samples) {
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    const std::string temporary = file + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(samples.data()),
+                  static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+}
+
+// One thread that makes the clips asked for, in the order asked. It holds each clip until it is
+// made, so a clip dropped meanwhile by everyone else is still finished safely.
+class ClipWorker final {
+public:
+    static ClipWorker& instance() {
+        static ClipWorker worker;
+        return worker;
+    }
+    ~ClipWorker() { finish(); }
+
+    void enqueue(std::shared_ptr<const AudioClip> clip) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(clip));
+        if (!thread_.joinable()) {
+            stopping_ = false;
+            thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+    // Makes what was asked for, then ends the thread.
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) return;
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::shared_ptr<const AudioClip> clip;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping, and nothing left
+                clip = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            clip->samples();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<const AudioClip>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 AudioClip::AudioClip(std::string path, SynthRecipe recipe, AudioFormat format)
@@ -41,12 +176,40 @@ AudioClip::AudioClip(std::string path, SynthRecipe recipe, AudioFormat format)
       frames_(Synthesizer::frameCount(recipe_, format_)) {}
 
 const std::vector<std::int16_t>& AudioClip::samples() const {
-    if (!rendered_) {
-        samples_ = Synthesizer::render(recipe_, format_);
-        rendered_ = true;
+    if (ready_.load(std::memory_order_acquire)) return samples_;
+    std::lock_guard<std::mutex> lock(renderMutex_);
+    if (!ready_.load(std::memory_order_relaxed)) {
+        const std::string file = cachedFileOf(recipeHash_);
+        if (!readCached(file, frames_ * static_cast<std::size_t>(format_.channels), samples_)) {
+            samples_ = Synthesizer::render(recipe_, format_);
+            writeCached(file, samples_);
+        }
+        ready_.store(true, std::memory_order_release);
     }
     return samples_;
 }
+
+const std::vector<std::int16_t>* AudioClip::readySamples() const {
+    if (ready_.load(std::memory_order_acquire)) return &samples_;
+    if (queued_.exchange(true)) return nullptr;
+    if (std::shared_ptr<const AudioClip> self = weak_from_this().lock()) {
+        ClipWorker::instance().enqueue(std::move(self));
+        return nullptr;
+    }
+    return &samples();  // a clip nobody shares cannot wait for the worker: made now
+}
+
+void AudioClip::setCacheFolder(std::string folder) {
+    std::lock_guard<std::mutex> lock(cacheFolderMutex());
+    cacheFolderSetting() = std::move(folder);
+}
+
+std::string AudioClip::cacheFolder() {
+    std::lock_guard<std::mutex> lock(cacheFolderMutex());
+    return cacheFolderSetting();
+}
+
+void AudioClip::finishBackgroundWork() { ClipWorker::instance().finish(); }
 
 AudioClipPtr AudioClip::load(std::string_view path) {
     const std::string file = Resources::resourceFile(path, ".json");
@@ -73,7 +236,9 @@ AudioClipPtr AudioClip::load(std::string_view path) {
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>(std::string(path), std::move(recipe), s.format);
-    if (s.renderOnLoad) clip->samples();
+    // Rendered when first played, not now: loading waits for nothing and holds no PCM.
+    clip->recipeHash_ = fnv1a(std::string(kSynthVersion) + "|" + std::to_string(s.format.frequency) + "x" +
+                              std::to_string(s.format.channels) + "|" + doc.dump());
     cache().emplace(key, clip);
     return clip;
 }

@@ -15,6 +15,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::mov
 
 AudioSystem::~AudioSystem() {
     for (const auto& [id, voice] : voices_) device_->stop(id);
+    // No thread outlives the sound system: what the worker was making is finished first.
+    AudioClip::finishBackgroundWork();
 }
 
 AudioSystem* AudioSystem::find() { return World::exists() ? World::current().system<AudioSystem>() : nullptr; }

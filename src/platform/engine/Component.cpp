@@ -8,6 +8,16 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::onFrame() {
+    silentHooks_ |= kSilentFrame;
+    if (entity_) entity_->markIndexStale();
+}
+
+void Component::onPhysicsStep() {
+    silentHooks_ |= kSilentPhysicsStep;
+    if (entity_) entity_->markIndexStale();
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
@@ -20,6 +30,10 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::startRoutine(Routine routine) {
     if (!isAlive() || routine.start()) return;
+    if (!hadRoutines_) {
+        hadRoutines_ = true;
+        if (entity_) entity_->markIndexStale();
+    }
     if (tickingRoutines_)
         startedRoutines_.push_back(std::move(routine));
     else

@@ -25,6 +25,8 @@ class World;
 //   onStart    once, at the start of the first frame after it was created (if active and enabled
 //              then; otherwise on the first frame it is).
 //   onPhysicsStep  every fixed physics step (0.02 s of scaled time), before the physics world steps.
+//              Like onFrame, the base version notes that the component has none, and the frame
+//              stops calling it: an override never calls the base version.
 //   onTriggerEnter / onTriggerExit / onContact  after the physics step that found the contact.
 //              The base versions do nothing but note that this component does not listen, so
 //              that the physics stops testing pairs nobody hears: an override never calls them.
@@ -63,6 +65,10 @@ public:
     // Until then the component may be listening, and its colliders' pairs are tested.
     bool mayHearTriggers() const { return (silentHooks_ & kSilentTriggers) != kSilentTriggers; }
     bool mayHearContacts() const { return (silentHooks_ & kSilentContact) == 0; }
+    bool mayHavePhysicsStep() const { return (silentHooks_ & kSilentPhysicsStep) == 0; }
+    bool mayHaveFrame() const { return (silentHooks_ & kSilentFrame) == 0; }
+    bool started() const { return started_; }
+    bool hadRoutines() const { return hadRoutines_; }
 
 protected:
     Component() = default;
@@ -71,8 +77,8 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
+    virtual void onFrame();
+    virtual void onPhysicsStep();
     virtual void onTriggerEnter(Collider2D& /*other*/) { silentHooks_ |= kSilentTriggerEnter; }
     virtual void onTriggerExit(Collider2D& /*other*/) { silentHooks_ |= kSilentTriggerExit; }
     virtual void onContact(Collision2D& /*collision*/) { silentHooks_ |= kSilentContact; }
@@ -93,6 +99,8 @@ private:
     static constexpr unsigned char kSilentTriggerExit = 2;
     static constexpr unsigned char kSilentTriggers = kSilentTriggerEnter | kSilentTriggerExit;
     static constexpr unsigned char kSilentContact = 4;
+    static constexpr unsigned char kSilentPhysicsStep = 8;
+    static constexpr unsigned char kSilentFrame = 16;
 
     Entity* entity_ = nullptr;
     bool enabled_ = true;
@@ -102,6 +110,7 @@ private:
     bool destroyQueued_ = false;
     bool tickingRoutines_ = false;
     bool stopRoutinesRequested_ = false;
+    bool hadRoutines_ = false;  // a routine was kept at some time: its ticks are looked at
     unsigned char silentHooks_ = 0;  // kSilent* bits: hooks this component was found not to override
     std::vector<Routine> routines_;
     std::vector<Routine> startedRoutines_;  // started while routines were being ticked

@@ -43,7 +43,10 @@ void Entity::invalidateTransform() const {
 }
 
 void Entity::linkParent(Entity* parent) {
+    markIndexStale();
     parent_ = parent;
+    treeIndexStale_ = true;
+    markIndexStale();
     invalidateTransform();
     invalidateActive();
 }
@@ -53,6 +56,7 @@ void Entity::setActive(bool active) {
     const bool wasActive = activeInHierarchy();
     active_ = active;
     invalidateActive();
+    markIndexStale();
     if (!live()) return;
     const bool isActive = activeInHierarchy();
     if (isActive && !wasActive) Lifecycle::activateTree(*this);
@@ -255,10 +259,20 @@ Component* Entity::findInChildren(const TypeInfo& type, bool includeInactive) co
     return nullptr;
 }
 
+TreeIndex& Entity::treeIndex() const {
+    if (!treeIndex_) treeIndex_ = std::make_unique<TreeIndex>();
+    if (treeIndexStale_) {
+        TreeIndex::build(*this, *treeIndex_);
+        treeIndexStale_ = false;
+    }
+    return *treeIndex_;
+}
+
 Component& Entity::attach(std::unique_ptr<Component> component) {
     component->entity_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    markIndexStale();
     Lifecycle::componentAdded(ref);
     return ref;
 }

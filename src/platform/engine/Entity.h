@@ -10,6 +10,7 @@
 #include "Component.h"
 #include "Math.h"
 #include "Object.h"
+#include "TreeIndex.h"
 
 namespace engine {
 
@@ -148,6 +149,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class SceneLoader;
+    friend class ViewChecks;
 
     Component& attach(std::unique_ptr<Component> component);
     Component* findInChildren(const TypeInfo& type, bool includeInactive) const;
@@ -170,6 +172,14 @@ private:
     void updateWorld() const;
     // Every change of parent_ goes through here, so the caches follow.
     void linkParent(Entity* parent);
+    // The root's index of its tree must be made again (something in the tree changed).
+    void markIndexStale() const {
+        const Entity* e = this;
+        while (e->parent_) e = e->parent_;
+        e->treeIndexStale_ = true;
+    }
+    // This root's index of its tree, made again first when stale.
+    TreeIndex& treeIndex() const;
     std::unique_ptr<Entity> detach();  // from parent or scene; returns ownership
     bool live() const;                 // in a scene (not a tree still being built)
 
@@ -191,8 +201,18 @@ private:
     mutable float worldRotation_ = 0.0f;
     mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
     mutable WorldFrame worldFrame_;
+    mutable std::unique_ptr<TreeIndex> treeIndex_;  // used on roots only
+    mutable bool treeIndexStale_ = true;
     std::uint64_t transformVersion_ = 0;
     std::uint32_t viewEpoch_ = 0;  // bumped by restartViewCheck
+    // The view checks' bookkeeping of this entity, kept here rather than in a map of theirs.
+    struct ViewMark {
+        std::uint64_t seenInFrame = 0;  // the view checks' frame it was last met in
+        std::uint32_t viewEpoch = 0;    // viewEpoch_ when last looked at
+        bool inView = false;            // after the last frame it was met in
+        bool visibleNow = false;        // in the frame being worked out
+    };
+    ViewMark viewMark_;
     Entity* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
     std::vector<std::unique_ptr<Entity>> children_;

@@ -36,8 +36,8 @@ public:
     template <class T>
     void collect(std::vector<T*>& out) const {
         for (const auto& root : roots_)
-            for (T* c : root->getComponentsInChildren<T>(false))
-                if (c->isActiveAndEnabled()) out.push_back(c);
+            for (Component* c : root->treeIndex().ofType(T::staticType()))
+                if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
     }
 
 private:

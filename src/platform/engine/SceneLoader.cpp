@@ -212,6 +212,7 @@ void SceneLoader::applyProperties(Entity& e, const nlohmann::json& j, LoadContex
             else {
                 e.active_ = value.get<bool>();
                 e.invalidateActive();
+                e.markIndexStale();
             }
         } else if (key == "layer") {
             e.setLayer(layerFromJson(value, ctx));

@@ -96,22 +96,21 @@ void World::markPersistent(Entity& entity) {
     if (moved) persistent_->addRoot(std::move(moved));
 }
 
-void World::collectFrameComponents() {
+void World::collectFrameComponents(std::vector<Component*> TreeIndex::*list) {
     frameComponents_.clear();
-    auto walk = [this](auto& self, Entity& e) -> void {
-        if (!e.activeSelf()) return;
-        for (const auto& c : e.components_) frameComponents_.push_back(c.get());
-        for (const auto& child : e.children_) self(self, *child);
-    };
-    for (const auto& r : persistent_->roots()) walk(walk, *r);
-    for (const auto& r : active_->roots()) walk(walk, *r);
+    for (const Scene* s : {persistent_.get(), active_.get()})
+        for (const auto& r : s->roots()) {
+            const std::vector<Component*>& l = r->treeIndex().*list;
+            frameComponents_.insert(frameComponents_.end(), l.begin(), l.end());
+        }
 }
 
 void World::runStarts() {
-    collectFrameComponents();
+    collectFrameComponents(&TreeIndex::starts);
     for (Component* c : frameComponents_) {
         if (c->created_ && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            c->entity().markIndexStale();
             c->onStart();
         }
     }
@@ -131,7 +130,7 @@ void World::runPhysicsSteps() {
 
 void World::physicsHooks() {
     Time::enterPhysicsStep(true);
-    collectFrameComponents();
+    collectFrameComponents(&TreeIndex::physics);
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
     Time::enterPhysicsStep(false);
@@ -159,10 +158,10 @@ void World::simulateFrame(float unscaledDt) {
     runStarts();
     runPhysicsSteps();
 
-    collectFrameComponents();
+    collectFrameComponents(&TreeIndex::frame);
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->onFrame();
-    collectFrameComponents();
+    collectFrameComponents(&TreeIndex::routines);
     for (Component* c : frameComponents_)
         if (c->isAlive() && c->entity().activeInHierarchy()) c->tickRoutines();
 
@@ -185,6 +184,7 @@ void World::flushDestroyed() {
             Component* c = ref.get();
             if (!c) continue;
             Lifecycle::destroyComponent(*c);
+            c->entity_->markIndexStale();
             auto& list = c->entity_->components_;
             std::erase_if(list, [c](const auto& p) { return p.get() == c; });
         }

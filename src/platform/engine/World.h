@@ -99,7 +99,7 @@ public:
 
 private:
     void simulateFrame(float unscaledDt);
-    void collectFrameComponents();
+    void collectFrameComponents(std::vector<Component*> TreeIndex::*list);
     void runStarts();
     void runPhysicsSteps();
 

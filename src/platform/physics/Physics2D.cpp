@@ -26,21 +26,28 @@ public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         Collider2D* c = physics_.colliderOf(*fixture);
         if (!c || fixture->IsSensor() || !inMask(*c, mask_)) return -1.0f;
+        if (closestOnly_) {
+            // Only the last one reported stays: the hit is made once, after the cast.
+            closest = c;
+            closestPoint = {point.x, point.y};
+            closestNormal = {normal.x, normal.y};
+            closestFraction = fraction;
+            return fraction;
+        }
         RaycastHit2D hit;
         hit.point = {point.x, point.y};
         hit.normal = {normal.x, normal.y};
         hit.fraction = fraction;
         hit.collider = Ref<Collider2D>(c);
         hit.rigidbody = Ref<Rigidbody2D>(c->attachedRigidbody());
-        if (closestOnly_) {
-            hits.assign(1, hit);
-            return fraction;
-        }
         hits.push_back(hit);
         return 1.0f;
     }
 
     std::vector<RaycastHit2D> hits;
+    Collider2D* closest = nullptr;
+    Vec2 closestPoint{}, closestNormal{};
+    float closestFraction = 0.0f;
 
 private:
     const PhysicsSystem& physics_;
@@ -83,6 +90,15 @@ std::vector<RaycastHit2D> cast(Vec2 origin, Vec2 direction, float maxDistance, s
     const Vec2 end = origin + dir * length;
     RayHits hits(*physics, mask, closestOnly);
     physics->world().RayCast(&hits, {origin.x, origin.y}, {end.x, end.y});
+    if (hits.closest) {
+        RaycastHit2D hit;
+        hit.point = hits.closestPoint;
+        hit.normal = hits.closestNormal;
+        hit.fraction = hits.closestFraction;
+        hit.collider = Ref<Collider2D>(hits.closest);
+        hit.rigidbody = Ref<Rigidbody2D>(hits.closest->attachedRigidbody());
+        hits.hits.push_back(std::move(hit));
+    }
     for (RaycastHit2D& h : hits.hits) {
         h.distance = h.fraction * length;
         h.fraction = std::isfinite(maxDistance) ? h.distance / maxDistance : 0.0f;

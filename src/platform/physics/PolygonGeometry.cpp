@@ -1,10 +1,13 @@
 #include "PolygonGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <utility>
+
+#include "engine/Triangulator.h"
 
 namespace engine {
 
@@ -50,10 +53,6 @@ bool segmentsTouch(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float tol, float eps) {
     if (s1 * s2 < 0 && s3 * s4 < 0) return true;
     return (s1 == 0 && withinBox(c, d, a, tol)) || (s2 == 0 && withinBox(c, d, b, tol)) ||
            (s3 == 0 && withinBox(a, b, c, tol)) || (s4 == 0 && withinBox(a, b, d, tol));
-}
-
-bool insideOrOnTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float eps) {
-    return side(a, b, p, eps) >= 0 && side(b, c, p, eps) >= 0 && side(c, a, p, eps) >= 0;
 }
 
 bool isConvexRing(const std::vector<Vec2>& outline, const std::vector<int>& ring, float eps) {
@@ -141,38 +140,10 @@ bool PolygonGeometry::crossesItself(const std::vector<Vec2>& outline, float tole
 // Ear clipping over a counter-clockwise outline without crossings.
 bool PolygonGeometry::triangulate(const std::vector<Vec2>& outline, float tolerance,
                                   std::vector<std::vector<int>>& out) {
-    const float eps = tolerance * extentOf(outline);
-    std::vector<int> ring(outline.size());
-    std::iota(ring.begin(), ring.end(), 0);
-    std::size_t start = 0;
-    while (ring.size() > 3) {
-        const std::size_t m = ring.size();
-        bool clipped = false;
-        for (std::size_t step = 0; step < m && !clipped; ++step) {
-            const std::size_t k = (start + step) % m;
-            const int ia = ring[(k + m - 1) % m], ib = ring[k], ic = ring[(k + 1) % m];
-            const Vec2 a = outline[ia], b = outline[ib], c = outline[ic];
-            if (turn(a, b, c) <= eps) continue;  // reflex or straight: not an ear
-            const bool blocked = std::any_of(ring.begin(), ring.end(), [&](int j) {
-                return j != ia && j != ib && j != ic && insideOrOnTriangle(outline[j], a, b, c, eps);
-            });
-            if (blocked) continue;
-            out.push_back({ia, ib, ic});
-            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
-            start = k;
-            clipped = true;
-        }
-        for (std::size_t k = 0; k < m && !clipped; ++k) {
-            // Only corners left straight by earlier cuts: drop one (a triangle of no area).
-            if (std::fabs(turn(outline[ring[(k + m - 1) % m]], outline[ring[k]], outline[ring[(k + 1) % m]])) <= eps) {
-                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
-                clipped = true;
-            }
-        }
-        if (!clipped) return false;
-    }
-    if (turn(outline[ring[0]], outline[ring[1]], outline[ring[2]]) > eps) out.push_back(ring);
-    return true;
+    std::vector<std::array<int, 3>> triangles;
+    const bool ok = Triangulator::earClip(outline, tolerance * extentOf(outline), triangles);
+    for (const auto& t : triangles) out.push_back({t[0], t[1], t[2]});
+    return ok;
 }
 
 // Joins neighbouring pieces while the union stays convex and within Box2D's corner limit

@@ -1,8 +1,11 @@
 #include "render/Geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+
+#include "engine/Triangulator.h"
 
 namespace engine {
 
@@ -13,11 +16,6 @@ constexpr float kChordError = 0.35f;  // pixels
 // Twice the signed area of the triangle: > 0 when a, b, c turn counter-clockwise.
 float turn(Vec2 a, Vec2 b, Vec2 c) { return Vec2::cross(b - a, c - b); }
 
-bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    // Counter-clockwise triangle: inside or on an edge when no edge has p strictly on its right.
-    return Vec2::cross(b - a, p - a) >= 0.0f && Vec2::cross(c - b, p - b) >= 0.0f && Vec2::cross(a - c, p - c) >= 0.0f;
-}
-
 void fan(const std::vector<int>& order, std::vector<int>& indices) {
     for (std::size_t i = 1; i + 1 < order.size(); ++i) {
         indices.push_back(order[0]);
@@ -26,18 +24,6 @@ void fan(const std::vector<int>& order, std::vector<int>& indices) {
     }
 }
 
-bool isEar(std::span<const Vec2> p, const std::vector<int>& order, std::size_t i) {
-    const std::size_t m = order.size();
-    const int ia = order[(i + m - 1) % m], ib = order[i], ic = order[(i + 1) % m];
-    if (turn(p[ia], p[ib], p[ic]) <= 0.0f) return false;  // reflex or flat corner
-    for (const int j : order) {
-        if (j == ia || j == ib || j == ic) continue;
-        // A vertex at the same place as a corner (a polygon touching itself) does not block.
-        if (p[j] == p[ia] || p[j] == p[ib] || p[j] == p[ic]) continue;
-        if (insideTriangle(p[j], p[ia], p[ib], p[ic])) return false;
-    }
-    return true;
-}
 }  // namespace
 
 int Geometry::arcSegments(float radiusPixels, float angle) {
@@ -127,20 +113,24 @@ void Geometry::triangulate(std::span<const Vec2> polygon, std::vector<int>& indi
         fan(order, indices);
         return;
     }
-    if (signedArea(polygon) < 0.0f) std::reverse(order.begin(), order.end());
-    // Ear clipping: cut off a corner that holds no other vertex until a triangle is left.
-    while (order.size() > 3) {
-        std::size_t ear = order.size();
-        for (std::size_t i = 0; i < order.size() && ear == order.size(); ++i)
-            if (isEar(polygon, order, i)) ear = i;
-        if (ear == order.size()) break;  // not a simple polygon: fill the rest as a fan
-        const std::size_t m = order.size();
-        indices.push_back(order[(ear + m - 1) % m]);
-        indices.push_back(order[ear]);
-        indices.push_back(order[(ear + 1) % m]);
-        order.erase(order.begin() + static_cast<std::ptrdiff_t>(ear));
+    // The physics' ear clipping, on the outline turned counter-clockwise.
+    const bool reversed = signedArea(polygon) < 0.0f;
+    std::vector<Vec2> ccw(polygon.begin(), polygon.end());
+    if (reversed) std::reverse(ccw.begin(), ccw.end());
+    std::vector<std::array<int, 3>> triangles;
+    const bool clipped = Triangulator::earClip(ccw, 0.0f, triangles);
+    // A simple outline is covered exactly; one that crosses itself is not (a bow tie has no area
+    // at all), and is filled as a fan instead.
+    const float area = std::abs(signedArea(polygon));
+    float covered = 0.0f;
+    for (const auto& t : triangles) covered += 0.5f * std::abs(Triangulator::turn(ccw[t[0]], ccw[t[1]], ccw[t[2]]));
+    if (!clipped || !(area > 0.0f) || std::abs(covered - area) > 1e-3f * area) {
+        fan(order, indices);
+        return;
     }
-    fan(order, indices);
+    const int last = static_cast<int>(n) - 1;
+    for (const auto& t : triangles)
+        for (int i : t) indices.push_back(reversed ? last - i : i);
 }
 
 }  // namespace engine

@@ -12,42 +12,42 @@ bool insideAny(const Bounds& box, std::span<const Bounds> views) {
 }
 }  // namespace
 
-void ViewChecks::see(Entity& entity, bool visible, std::vector<std::pair<Tracked*, bool>>& now) {
-    auto token = entity.lifeToken();
-    auto [it, added] = tracked_.try_emplace(token.get());
-    Tracked& t = it->second;
-    if (added) t = Tracked{std::move(token), Ref<Entity>(entity), false, 0, entity.viewEpoch(), 0};
-    if (t.viewEpoch != entity.viewEpoch()) {
-        // Placed somewhere new: what it saw before no longer counts.
-        t.viewEpoch = entity.viewEpoch();
-        t.inView = false;
-    }
-    if (t.seenInFrame != frame_) {
-        t.seenInFrame = frame_;
-        t.slot = now.size();
-        now.emplace_back(&t, visible);
-    } else if (visible) {
-        now[t.slot].second = true;
-    }
-}
-
 void ViewChecks::update(std::span<const Bounds> views, std::span<const RenderItem> items) {
     if (views.empty()) return;
-    ++frame_;
+    const std::uint64_t previous = lastFrame_;
+    const std::uint64_t frame = ++framesEver_;
+    lastFrame_ = frame;
     // Which entities are in view now: each renderer counts for its own entity and for every
-    // ancestor, in the order they were first met.
-    std::vector<std::pair<Tracked*, bool>> now;
+    // ancestor, in the order they were first met. An ancestor met before in this frame has had
+    // all of its own ancestors met too (and, once visible, made visible): the walk stops there.
+    met_.clear();
     for (const RenderItem& item : items) {
         const bool visible = !item.bounds.isEmpty() && insideAny(item.bounds, views);
-        for (Entity* e = &item.renderer->entity(); e; e = e->parent()) see(*e, visible, now);
+        for (Entity* e = &item.renderer->entity(); e; e = e->parent()) {
+            Entity::ViewMark& mark = e->viewMark_;
+            if (mark.seenInFrame == frame) {
+                if (!visible || mark.visibleNow) break;
+                mark.visibleNow = true;
+                continue;
+            }
+            if (previous == 0 || mark.seenInFrame != previous || mark.viewEpoch != e->viewEpoch()) {
+                // Not drawn last frame, or placed somewhere new: what it saw before no longer counts.
+                mark.inView = false;
+                mark.viewEpoch = e->viewEpoch();
+            }
+            mark.seenInFrame = frame;
+            mark.visibleNow = visible;
+            met_.push_back(e);
+        }
     }
-    std::erase_if(tracked_, [this](const auto& entry) { return entry.second.seenInFrame != frame_; });
 
     std::vector<Ref<Entity>> left;
-    for (auto& [entry, inView] : now) {
-        if (entry->inView && !inView) left.push_back(entry->entity);
-        entry->inView = inView;
+    for (Entity* e : met_) {
+        Entity::ViewMark& mark = e->viewMark_;
+        if (mark.inView && !mark.visibleNow) left.emplace_back(e);
+        mark.inView = mark.visibleNow;
     }
+    met_.clear();
     // Called after the bookkeeping: a hook may move, hide or destroy things.
     for (const Ref<Entity>& entity : left)
         if (entity) notifyLeft(*entity);

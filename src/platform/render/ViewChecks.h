@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -26,25 +25,18 @@ public:
     // One frame: the views of every camera and every renderer drawn (in tree order). Without any
     // camera nothing is decided: the state waits for the next frame with one.
     void update(std::span<const Bounds> views, std::span<const RenderItem> items);
-    void clear() { tracked_.clear(); }
+    // Forgets every history: everyone counts as not yet seen.
+    void clear() { lastFrame_ = 0; }
 
 private:
-    struct Tracked {
-        std::shared_ptr<const LifeToken> token;  // keeps the key's address from being reused
-        Ref<Entity> entity;
-        bool inView = false;
-        std::uint64_t seenInFrame = 0;
-        std::uint32_t viewEpoch = 0;  // the entity's restart count when last looked at
-        std::size_t slot = 0;         // its place in this frame's list
-    };
-
-    // Records that a picture of entity's subtree was drawn this frame, visible or not.
-    void see(Entity& entity, bool visible, std::vector<std::pair<Tracked*, bool>>& now);
     static void notifyLeft(Entity& entity);
 
-    // Keyed by the entity's life token: unique while the entry holds it, unlike an address.
-    std::map<const LifeToken*, Tracked> tracked_;
-    std::uint64_t frame_ = 0;
+    // The history lives in each entity (Entity::viewMark_), stamped with the frame it was last met
+    // in. Frames are numbered across all view checks of the process, so a stamp is never taken
+    // for another's; an entity not met in this one's previous frame starts afresh.
+    static inline std::uint64_t framesEver_ = 0;
+    std::uint64_t lastFrame_ = 0;
+    std::vector<Entity*> met_;  // this frame's entities in the order first met (scratch)
 };
 
 }  // namespace engine

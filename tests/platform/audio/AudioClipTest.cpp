@@ -2,9 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "audio/AudioClip.h"
+#include "audio/Synthesizer.h"
 #include "support/TestWorld.h"
 
 using engine::AudioClip;
@@ -96,6 +101,62 @@ TEST(AudioClipTest, ShippedSoundsAreWellFormed) {
         EXPECT_LE(peak, 31200) << e.path;
     }
     EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<engine::SynthRecipe> parsedTone() {
+    std::ifstream in(kFixtures + "/resources/Audio/tone.json");
+    engine::SynthRecipe recipe;
+    std::string error;
+    if (!engine::SynthRecipe::parse(nlohmann::json::parse(in), recipe, error)) return std::nullopt;
+    return recipe;
+}
+
+// A clip is made on the worker when first asked for without waiting, and its PCM kept in the
+// cache folder by recipe, so the next run reads it instead of synthesising.
+TEST(AudioClipCacheTest, TheWorkerMakesTheClipAndTheCacheFolderKeepsItForTheNextRun) {
+    TestWorld tw(kFixtures);
+    AudioClip::clearCache();
+    const AudioClipPtr tone = AudioClip::load("Audio/tone");
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->readySamples(), nullptr) << "asked for, not waited for";
+    AudioClip::finishBackgroundWork();
+    const std::vector<std::int16_t>* made = tone->readySamples();
+    ASSERT_NE(made, nullptr);
+    const std::vector<std::int16_t> first = *made;
+    EXPECT_EQ(first, engine::Synthesizer::render(*parsedTone(), tone->format())) << "the same PCM as made at once";
+
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.pcm", static_cast<unsigned long long>(tone->recipeHash()));
+    const std::string file = AudioClip::cacheFolder() + "/" + name;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), first.size() * sizeof(std::int16_t));
+
+    // The next run reads the file: proven by a file whose samples differ from the recipe's.
+    std::vector<std::int16_t> marked(first.size(), 7);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(marked.data()), static_cast<std::streamsize>(marked.size() * 2));
+    AudioClip::clearCache();
+    EXPECT_EQ(AudioClip::load("Audio/tone")->samples(), marked);
+
+    // A file of the wrong size (cut short by a crash) is made again and replaced.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "short";
+    AudioClip::clearCache();
+    EXPECT_EQ(AudioClip::load("Audio/tone")->samples(), first);
+    EXPECT_EQ(std::filesystem::file_size(file), first.size() * sizeof(std::int16_t));
+}
+
+TEST(AudioClipCacheTest, WithoutACacheFolderClipsAreMadeEveryRun) {
+    TestWorld tw(kFixtures);
+    AudioClip::setCacheFolder("");
+    AudioClip::clearCache();
+    const AudioClipPtr blip = AudioClip::load("Audio/blip");
+    EXPECT_FALSE(blip->samples().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tw.data().path()) ||
+                !std::filesystem::exists(tw.data().file("sound-cache")));
 }
 
 }  // namespace

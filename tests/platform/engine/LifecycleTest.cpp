@@ -179,3 +179,61 @@ TEST_F(LifecycleTest, SendMessageReachesEveryComponentThatAnswersAndWarnsOtherwi
 }
 
 }  // namespace
+
+namespace {
+
+// Frames follow tree order (persistent scene first, then parent before children, components in
+// the order they were added) however the tree changed since the last frame.
+class FrameOrderTest : public ::testing::Test {
+protected:
+    FrameOrderTest() { Recorder::journal = &journal; }
+    ~FrameOrderTest() override { Recorder::journal = nullptr; }
+
+    Entity& node(const std::string& name, Entity* parent = nullptr) {
+        Entity& e = tw.world().createEntity(name, parent);
+        e.addComponent<Recorder>();
+        return e;
+    }
+    // The entities whose onFrame ran in the last frame, in call order.
+    std::vector<std::string> frameOrder() {
+        journal.clear();
+        tw.frame();
+        std::vector<std::string> out;
+        for (const std::string& line : journal)
+            if (line.ends_with(":frame")) out.push_back(line.substr(0, line.size() - 6));
+        return out;
+    }
+
+    TestWorld tw;
+    std::vector<std::string> journal;
+};
+
+TEST_F(FrameOrderTest, FramesFollowTreeOrderThroughEveryChangeOfTheTree) {
+    using L = std::vector<std::string>;
+    Entity& a = node("A");
+    Entity& b = node("B", &a);
+    Entity& c = node("C");
+    tw.frame();
+    EXPECT_EQ(frameOrder(), (L{"A", "B", "C"}));
+
+    node("D", &a);
+    EXPECT_EQ(frameOrder(), (L{"A", "B", "D", "C"})) << "a child added after its siblings";
+    c.setParent(&b);
+    tw.frame();  // C was started already; only its place changed
+    EXPECT_EQ(frameOrder(), (L{"A", "B", "C", "D"})) << "a root moved under another entity";
+    b.setActive(false);
+    EXPECT_EQ(frameOrder(), (L{"A", "D"})) << "a switched-off branch";
+    b.setActive(true);
+    b.addComponent<Recorder>().label = "B2";
+    tw.frame();
+    EXPECT_EQ(frameOrder(), (L{"A", "B", "B2", "C", "D"})) << "back on, with a second component";
+    Entity& p = node("P");
+    p.markPersistent();
+    tw.frame();
+    EXPECT_EQ(frameOrder(), (L{"P", "A", "B", "B2", "C", "D"})) << "the persistent scene comes first";
+    b.destroy();
+    tw.frame();
+    EXPECT_EQ(frameOrder(), (L{"P", "A", "D"})) << "a destroyed branch";
+}
+
+}  // namespace

@@ -100,27 +100,56 @@ int SdlAudioDevice::freeChannel() {
 
 VoiceId SdlAudioDevice::start(const AudioClipPtr& clip, bool loop, float gain) {
     if (!clip) return 0;
+    if (!(clip->format() == format_)) {
+        Log::warning("Audio clip " + clip->path() + " was rendered for another sound layout and cannot play");
+        return 0;
+    }
+    const VoiceId id = next_++;
+    if (!chunks_.count(clip.get()) && !clip->readySamples()) {
+        waiting_[id] = Waiting{clip, loop, gain, false, 0.0};
+        return id;
+    }
+    return play(id, clip, loop, gain) ? id : 0;
+}
+
+bool SdlAudioDevice::play(VoiceId id, const AudioClipPtr& clip, bool loop, float gain) {
     Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return 0;
+    if (!chunk) return false;
     const int channel = freeChannel();
     if (channel < 0) {
         Log::warning("All " + std::to_string(kMostChannels) + " sound channels are busy; " + clip->path() +
                      " does not play");
-        return 0;
+        return false;
     }
     // The level is set before the sound starts, so it never begins with a burst at full volume.
     Mix_Volume(channel, mixVolume(gain));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         Log::warning("Audio clip " + clip->path() + " cannot be played: " + Mix_GetError());
-        return 0;
+        return false;
     }
-    const VoiceId id = next_++;
     channels_[static_cast<std::size_t>(channel)] = id;
     voices_[id] = Voice{channel, false};
-    return id;
+    return true;
+}
+
+void SdlAudioDevice::advance(double seconds) {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        Waiting& w = it->second;
+        w.waited += seconds;
+        if (!w.clip->readySamples()) {
+            ++it;
+            continue;
+        }
+        const VoiceId id = it->first;
+        const Waiting ready = std::move(w);
+        it = waiting_.erase(it);
+        if (!ready.loop && ready.waited > kLatestOneShot) continue;  // too late to be the sound of anything
+        if (play(id, ready.clip, ready.loop, ready.gain) && ready.paused) setPaused(id, true);
+    }
 }
 
 void SdlAudioDevice::stop(VoiceId voice) {
+    if (waiting_.erase(voice)) return;
     const auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Mix_HaltChannel(it->second.channel);
@@ -129,10 +158,15 @@ void SdlAudioDevice::stop(VoiceId voice) {
 }
 
 void SdlAudioDevice::setGain(VoiceId voice, float gain) {
+    if (const auto w = waiting_.find(voice); w != waiting_.end()) w->second.gain = gain;
     if (const Voice* v = find(voice)) Mix_Volume(v->channel, mixVolume(gain));
 }
 
 void SdlAudioDevice::setPaused(VoiceId voice, bool paused) {
+    if (const auto w = waiting_.find(voice); w != waiting_.end()) {
+        w->second.paused = paused;
+        return;
+    }
     const auto it = voices_.find(voice);
     if (it == voices_.end() || it->second.paused == paused) return;
     it->second.paused = paused;
@@ -143,6 +177,7 @@ void SdlAudioDevice::setPaused(VoiceId voice, bool paused) {
 }
 
 bool SdlAudioDevice::finished(VoiceId voice) const {
+    if (waiting_.count(voice)) return false;
     const Voice* v = find(voice);
     return !v || (!v->paused && Mix_Playing(v->channel) == 0);
 }

@@ -33,9 +33,13 @@ public:
     void setGain(VoiceId voice, float gain) override;
     void setPaused(VoiceId voice, bool paused) override;
     bool finished(VoiceId voice) const override;
+    // Starts the voices whose clips became ready since the last frame.
+    void advance(double seconds) override;
+    // Voices asked for whose clips are still being made (for tests).
+    std::size_t waitingCount() const { return waiting_.size(); }
 
     int channelCount() const { return static_cast<int>(channels_.size()); }
-    // The mixer channel a voice plays on, -1 when none (for tests and debugging).
+    // The mixer channel a voice plays on, -1 when none or not yet (for tests and debugging).
     int channelOf(VoiceId voice) const {
         const Voice* v = find(voice);
         return v ? v->channel : -1;
@@ -50,6 +54,19 @@ private:
         int channel = -1;
         bool paused = false;
     };
+    // A voice whose clip is not ready: it starts when the clip is, keeping what was set meanwhile.
+    // A one-shot sound that would start later than kLatestOneShot after it was asked for is
+    // skipped instead; music and loops start however late.
+    struct Waiting {
+        AudioClipPtr clip;
+        bool loop = false;
+        float gain = 1.0f;
+        bool paused = false;
+        double waited = 0.0;
+    };
+    static constexpr double kLatestOneShot = 0.25;
+
+    bool play(VoiceId id, const AudioClipPtr& clip, bool loop, float gain);
 
     SdlAudioDevice(std::string driver, AudioFormat format);
     Mix_Chunk* chunkFor(const AudioClipPtr& clip);
@@ -61,6 +78,7 @@ private:
     VoiceId next_ = 1;
     std::vector<VoiceId> channels_;  // channel index -> the voice on it, 0 when free
     std::map<VoiceId, Voice> voices_;
+    std::map<VoiceId, Waiting> waiting_;
     std::map<const AudioClip*, Chunk> chunks_;
 };
 
