@@ -761,6 +761,7 @@ SHOP = {"S": "UI/ArmyPopup/SwordmanArmyShop/", "A": "UI/ArmyPopup/ArcherArmyShop
 ENHANCEMENTS = ["Attack", "Defence", "Health"]
 OFFER_AFTER = 1.5  # from the victory to pressing "No thanks" on the video offer
 MENU_AFTER = 2.0   # from there to the victory menu's buttons
+REVIEW_LEVEL, REVIEW_DELAY = 8, 900.0
 
 
 def purchase_clicks(what, army):
@@ -784,6 +785,7 @@ def campaign_doc(timings):
     t = 1.5
     army = Army()
     shop_cards_seen = False
+    asked_review = None
     for n in range(LEVEL_COUNT):
         # t: the press that loads level n (the level is built on the next frame, as with --level).
         start = t
@@ -807,6 +809,12 @@ def campaign_doc(timings):
             continue
         events.append({"t": t, "click": "UI/EngameMenu/buttons/Home"})
         t += 1.0
+        # Back in the main menu after a level, with the saved level above 8, the game asks for a
+        # review, and then not again for 900 seconds of play.
+        if n + 1 > REVIEW_LEVEL and (asked_review is None or t - asked_review > REVIEW_DELAY):
+            events.append({"t": t, "click": "UI/RatePopup/RatePopup/Buttons/CloseButton"})
+            asked_review = t
+            t += 0.5
         events.append({"t": t, "click": "MainMenuUI/ArmyButton"})
         t += 0.5
         if not shop_cards_seen:
