@@ -580,6 +580,12 @@ class Army:
         self.limit = 5
         self.gold = 0
 
+    def buy_free(self, what):
+        """The purchase without its price: where the enhancement count stands matters."""
+        gold, self.gold = self.gold, 10 ** 9
+        self.buy(what, "")
+        self.gold = gold
+
     def buy(self, what, where):
         action, _, kind = what.partition(" ")
         if action == "train":
@@ -743,6 +749,92 @@ def write_replay(file, doc):
         f.write(text)
 
 
+# ---- the campaign replay ----------------------------------------------------------------------
+
+# Where the campaign presses, by the UI's scene paths.
+MENU_CARDS = ["MainMenuUI/Tutorial_mainmenu_1/tutorial_image/submitButton",
+              "MainMenuUI/Tutorial_mainmenu_2/tutorial_image/submitButton"]
+LEVEL_CARDS = ["UI/IngameMenu/LevelControls/Tutorial_ingame_1/tutorial_image/submitButton",
+               "UI/IngameMenu/LevelControls/Tutorial_ingame_2/tutorial_image/submitButton"]
+SHOP_CARDS = ["UI/ArmyShopTutorials/Cards/Tutorial_armyshop_%d/tutorial_image/submitButton" % i for i in (1, 2, 3)]
+SHOP = {"S": "UI/ArmyPopup/SwordmanArmyShop/", "A": "UI/ArmyPopup/ArcherArmyShop/"}
+ENHANCEMENTS = ["Attack", "Defence", "Health"]
+OFFER_AFTER = 1.5  # from the victory to pressing "No thanks" on the video offer
+MENU_AFTER = 2.0   # from there to the victory menu's buttons
+REVIEW_LEVEL, REVIEW_DELAY = 8, 900.0
+
+
+def purchase_clicks(what, army):
+    action, _, kind = what.partition(" ")
+    if action == "train":
+        return [SHOP[kind] + "CurrentLevelCard/Button"]
+    if action == "enhance":
+        return [SHOP[kind] + "Enhancements/%s/UpgradeButton" % ENHANCEMENTS[army.enhance[kind]]]
+    if action == "upgrade":
+        return [SHOP[kind] + "NextLevelCard/Button"]
+    return ["UI/ArmyPopup/LimitInfo/AddSlotButton"]
+
+
+def campaign_doc(timings):
+    """A new player from the main menu through all thirty levels: each level's recorded moves,
+    shifted to the moment it loads; after each victory the video offer is passed by; before a
+    level with purchases the player goes home, buys them in the army popup and presses PLAY,
+    else presses Next."""
+    events = [{"t": 0.5, "click": MENU_CARDS[0]}, {"t": 1.0, "click": MENU_CARDS[1]},
+              {"t": 1.5, "click": "MainMenuUI/PlayButton"}]
+    t = 1.5
+    army = Army()
+    shop_cards_seen = False
+    asked_review = None
+    for n in range(LEVEL_COUNT):
+        # t: the press that loads level n (the level is built on the next frame, as with --level).
+        start = t
+        _, phases = build_level(n)
+        known = timings.get(n, [1])
+        if len(known) <= len(phases):
+            raise mt.CheckError("Level %d has no recorded end: run --tune %d" % (n, n))
+        if n == 0:
+            events += [{"t": start + 0.25, "click": LEVEL_CARDS[0]}, {"t": start + 0.47, "click": LEVEL_CARDS[1]}]
+        for e in replay_doc(n, phases, known)["events"]:
+            events.append(dict(e, t=e["t"] + start))
+        end = start + known[-1] / FPS
+        t = end + OFFER_AFTER
+        events.append({"t": t, "click": "UI/AdsPopup/Buttons/SkipButton"})
+        t += MENU_AFTER
+        if n == LEVEL_COUNT - 1:
+            t += 2.0
+            break
+        if not PLAN.get(n + 1):
+            events.append({"t": t, "click": "UI/EngameMenu/buttons/Next"})
+            continue
+        events.append({"t": t, "click": "UI/EngameMenu/buttons/Home"})
+        t += 1.0
+        # Back in the main menu after a level, with the saved level above 8, the game asks for a
+        # review, and then not again for 900 seconds of play.
+        if n + 1 > REVIEW_LEVEL and (asked_review is None or t - asked_review > REVIEW_DELAY):
+            events.append({"t": t, "click": "UI/RatePopup/RatePopup/Buttons/CloseButton"})
+            asked_review = t
+            t += 0.5
+        events.append({"t": t, "click": "MainMenuUI/ArmyButton"})
+        t += 0.5
+        if not shop_cards_seen:
+            for card in SHOP_CARDS:
+                events.append({"t": t, "click": card})
+                t += 0.4
+            shop_cards_seen = True
+        for what in PLAN[n + 1]:
+            for click in purchase_clicks(what, army):
+                events.append({"t": t, "click": click})
+                t += 0.5
+            army.buy_free(what)
+        events.append({"t": t, "click": "UI/ArmyPopup/Header/CloseButton"})
+        t += 0.8
+        events.append({"t": t, "click": "MainMenuUI/PlayButton"})
+    for e in events:
+        e["t"] = round(e["t"], 4)
+    return {"seconds": math.ceil(t + 1), "events": events}
+
+
 # ---- checks ------------------------------------------------------------------------------------
 
 def check_level(n, scene, phases):
@@ -855,6 +947,10 @@ def write_all(built, timings):
             with open(os.path.join(save, name), "w", encoding="utf-8") as f:
                 json.dump(rec, f, indent=1)
                 f.write("\n")
+    with open(os.path.join(REPLAYS, "campaign.json"), "w", encoding="utf-8") as f:
+        doc = campaign_doc(timings)
+        f.write('{"seconds": %d, "events": [\n ' % doc["seconds"] +
+                ",\n ".join(json.dumps(e, separators=(", ", ": ")) for e in doc["events"]) + "\n]}\n")
     scenes = ["scenes/MainMenu.json"] + ["scenes/Level %d.json" % n for n in sorted(built)] + ["scenes/Sandbox.json"]
     mt.write_json(os.path.join(SCENES, "build.json"), {"scenes": scenes})
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -130,6 +131,56 @@ TEST(LevelReplayHonestyTest, Level5CutShortAfterTheFirstPhaseIsNoVictory) {
     for (const std::string& line : run.outcomes) EXPECT_EQ(line.find("victory"), std::string::npos) << line;
     EXPECT_NE(run.output.find("phase \"Phase 2\" started"), std::string::npos) << "the first phase was won";
     EXPECT_EQ(run.savedPlayer.value("level", -1), 5) << "the saved level stays";
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A new player plays the whole campaign from the main menu: every level won in order, the army
+// bought in the army popup between levels with only the gold the levels paid. Every purchase of
+// the plan went through (a refused one changes nothing), so the army on disk at the end is the
+// plan's, and the profile stands at level 30.
+TEST(CampaignReplayTest, ANewPlayerWinsAllThirtyLevelsBuyingTheArmyOnTheWay) {
+    const std::string file = (kReplays / "campaign.json").string();
+    std::ifstream in(file);
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << file;
+    TempDir data;
+    const auto result = testing_support::runGame("--headless --data-dir '" + data.path() + "' --input '" + file +
+                                                 "' --seconds " + std::to_string(doc.value("seconds", 0)));
+    EXPECT_EQ(result.exitCode, 0);
+
+    static const std::regex outcome(R"re(level "Level (\d+)" ended: (victory|defeat) after)re");
+    std::vector<int> won;
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), outcome);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ((*it)[2].str(), "victory") << it->str();
+        won.push_back(std::stoi((*it)[1].str()));
+    }
+    std::vector<int> all(30);
+    for (int i = 0; i < 30; ++i) all[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(won, all) << "each level once, in order";
+    EXPECT_EQ(result.output.find("[error]"), std::string::npos) << "every press found its button";
+
+    const auto player = nlohmann::json::parse(readFile(data.file("player.dat")), nullptr, false);
+    EXPECT_EQ(player.value("level", -1), 30);
+    EXPECT_GE(player.value("gold", -1), 0);
+    EXPECT_EQ(player.value("armyLimit", -1), 6) << "the slot bought before Level 21";
+    const auto record = [&](const std::string& name) {
+        return nlohmann::json::parse(readFile(data.file(name)), nullptr, false);
+    };
+    EXPECT_EQ(record("armyTrainedSwordman.dat").value("amount", -1), 4);
+    EXPECT_EQ(record("armyTrainedArcher.dat").value("amount", -1), 2);
+    EXPECT_EQ(record("armyUpgradedSwordman.dat").value("upgradeLevel", -1), 3);
+    EXPECT_EQ(record("armyUpgradedSwordman.dat").value("enhanceUpgradeLevel", -1), 3);
+    EXPECT_EQ(record("armyUpgradedArcher.dat").value("upgradeLevel", -1), 2);
+    EXPECT_EQ(record("armyUpgradedArcher.dat").value("enhanceUpgradeLevel", -1), 3);
 }
 
 }  // namespace
