@@ -1,10 +1,17 @@
 # The two commands of the README:
 #   make play   installs what the build needs, builds the game and starts it
 #   make test   installs what the build needs, builds and runs the whole test suite
+# `make play` compiles the game alone (no test, no benchmark), so a first run reaches its first
+# frame soon; `make test` compiles the game and its tests (benchmarks are built by `make bench`
+# and by CI's release build).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: play test test-asan deps build build-debug build-asan bench format clean
+# make fuzz FUZZ_SECONDS=900 runs each fuzz target that long (default 60 s); see fuzz/README.md.
+FUZZ_SECONDS ?= 60
+
+.PHONY: play test test-asan fuzz deps build build-debug build-asan build-fuzz bench install format clean
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -15,12 +22,16 @@ test: deps build-debug
 test-asan: deps build-asan
 	ctest --preset asan -j $(JOBS)
 
+fuzz: deps build-fuzz
+	bash fuzz/run $(FUZZ_SECONDS)
+
 deps:
 	@bash scripts/setup-deps
 
+# The game alone, optimised.
 build:
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target hookbridge
 
 build-debug:
 	cmake --preset debug >/dev/null
@@ -30,11 +41,19 @@ build-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
+build-fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
 # The benchmarks are built only here (not by play or test); see bench/README.md for reading them.
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target hookbridge benchmarks
 	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && SDL_AUDIODRIVER=dummy "$$b"; done
+
+# The game, its assets, desktop entry, icons and AppStream file under PREFIX.
+install: deps build
+	cmake --install build/release --prefix $(PREFIX)
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -128,7 +128,7 @@ def stat_row(name, label, colour, y):
     ])
 
 
-def card(name, x, caption):
+def card(name, x, caption, kind, level):
     w, h = CARD_SIZE
     button_w, button_h = w - 20, 70
     return node(name, top_left(x, 54, w, h), image(CARD, radius=16, catch=True),
@@ -136,7 +136,7 @@ def card(name, x, caption):
                  "upgradeButtonColor": "uiButtonAccent", "upgradeTextColor": "uiTextDark"},
                 children=[
         node("Caption", top_left(0, 4, w, 24), text(caption, SMALL, "uiTextMuted")),
-        node("Name", top_left(8, 30, w - 16, 58), text("Swordman (Lvl.1)", BODY)),
+        node("Name", top_left(8, 30, w - 16, 58), text("%s (Lvl.%d)" % (kind, level), BODY)),
         node("AvatarBackdrop", top_left((w - 92) / 2, 90, 92, 92),
              image(AVATAR_BACK, "Circle", outline="outline", width=3)),
         node("AvatarContainer", top_left((w - 82) / 2, 95, 82, 82)),
@@ -197,8 +197,8 @@ def shop(name, kind, x):
         node("Title", top_left(16, 6, w - 32, 44), text(kind.upper(), 32, "uiText", align="Left", shadow=True)),
         node("Help", top_left(16, 6, w - 32, 44), text("train, upgrade, unlock", SMALL, "uiTextMuted",
                                                         bold=False, align="Right")),
-        card("CurrentLevelCard", PAD, "NOW"),
-        card("NextLevelCard", PAD + CARD_SIZE[0] + GAP, "NEXT LEVEL"),
+        card("CurrentLevelCard", PAD, "NOW", kind, 1),
+        card("NextLevelCard", PAD + CARD_SIZE[0] + GAP, "NEXT LEVEL", kind, 2),
         node("Enhancements", top_left(PAD + cards_w + GAP, 54, BOX_SIZE[0], CARD_SIZE[1]), children=[
             enhance_box("Atk", "ATTACK", 0),
             enhance_box("Def", "DEFENCE", BOX_SIZE[1] + 14),

@@ -337,6 +337,12 @@ def mover_circle():
 
 # ---- the showcase --------------------------------------------------------------------------------
 
+def solid_slab(width, height):
+    # Solid ground is a polygon, as in the ground block template: a rope bends around it.
+    w, h = width / 2, height / 2
+    return {"type": "PolygonCollider2D", "points": [vec(p) for p in [(-w, -h), (w, -h), (w, h), (-w, h)]]}
+
+
 def showcase():
     """Every hazard at work in one view. The hazards sit inside 16 x 9 units around the origin;
     sky, ground and ceiling reach further, so the scene still fills a wider or taller view."""
@@ -347,13 +353,13 @@ def showcase():
     ground = {"name": "Ground", "layer": "SolidGround", "position": [0, ground_y - 1.5], "components": [
         {"type": "SpriteRenderer", "shape": "Rect", "size": [26, 3.0], "color": "earth", "outline": True,
          "sortingOrder": -10},
-        {"type": "BoxCollider2D", "size": [26, 3.0]}],
+        solid_slab(26, 3.0)],
         "children": [{"name": "Grass", "position": [0, 1.5], "components": [
             {"type": "SpriteRenderer", "shape": "Rect", "size": [26, 0.2], "color": "grass", "sortingOrder": -9}]}]}
     ceiling = {"name": "Ceiling", "layer": "SolidGround", "position": [0, 5.6], "components": [
         {"type": "SpriteRenderer", "shape": "Rect", "size": [26, 3.0], "color": "stone", "outline": True,
          "sortingOrder": -10},
-        {"type": "BoxCollider2D", "size": [26, 3.0]}]}
+        solid_slab(26, 3.0)]}
     return {"entities": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 4.5, "backgroundColor": "skyBottom"}]},
@@ -434,7 +440,9 @@ def hazard_level():
         # Where the rope reaches the far cliff: goblins jump out when a soldier steps on it.
         hazard("SpawnTrap", "Spawn trap", (7.8, mp.GROUND_TOP)),
         mp.rope_at(start, hook),
-        {"template": "Prefabs/Puzzle/CheckpointArea", "name": "Checkpoint", "position": [9.7, mp.GROUND_TOP]},
+        # Far enough from the right edge that a full army of five lines up inside the view: the
+        # line grows leftwards from the gathering point 1.1 right of the checkpoint.
+        {"template": "Prefabs/Puzzle/CheckpointArea", "name": "Checkpoint", "position": [9.1, mp.GROUND_TOP]},
     ])
     return {"entities": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],

@@ -39,6 +39,7 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -90,15 +91,16 @@ def theme_of(level):
     return ("meadow", "desert", "snow")[min(level // 10, 2)]
 
 
+def hill_top(x, x0, x1, base, height, bumps, seed):
+    a = 2 * math.pi * bumps * (x - x0) / (x1 - x0)
+    return base + height * (0.55 + 0.3 * math.sin(a + seed) + 0.15 * math.sin(2.3 * a + 2 * seed))
+
+
 def hills(name, x0, x1, base, height, color, order, bumps, seed):
     """A band of rounded hills from x0 to x1 standing on `base`, as one polygon."""
-    pts = [(x0, base - 8.0)]
     n = bumps * 8
-    for i in range(n + 1):
-        x = x0 + (x1 - x0) * i / n
-        a = 2 * math.pi * bumps * i / n
-        y = base + height * (0.55 + 0.3 * math.sin(a + seed) + 0.15 * math.sin(2.3 * a + 2 * seed))
-        pts.append((x, y))
+    pts = [(x0, base - 8.0)] + [(x0 + (x1 - x0) * i / n, hill_top(x0 + (x1 - x0) * i / n, x0, x1, base, height,
+                                                                  bumps, seed)) for i in range(n + 1)]
     pts.append((x1, base - 8.0))
     return poly(name, (0, 0), pts, color, order, outline=False)
 
@@ -151,22 +153,26 @@ def background(theme, x_min, x_max):
         parts.append(circle("Sun %d" % (i + 1), (cx + 5.5, 4.2), 1.6, t["sun"], -98, outline=False))
     if theme == "snow":
         parts += peaks("Far Peaks", x0, x1, -0.5, 4.5, t["far"], -96, int(width / 5), 0.7, caps="#ffffff")
-        parts.append(hills("Near Drifts", x0, x1, -2.2, 2.0, t["near"], -92, int(width / 9), 1.3))
+        near = ("Near Drifts", -2.2, 2.0, int(width / 9), 1.3)
     elif theme == "desert":
         parts.append(hills("Far Dunes", x0, x1, -0.6, 2.4, t["far"], -96, int(width / 10), 0.4))
         parts += peaks("Mesas", x0, x1, -1.4, 2.2, "#c98a5a", -94, int(width / 12), 2.1)
-        parts.append(hills("Near Dunes", x0, x1, -2.4, 1.6, t["near"], -92, int(width / 7), 2.9))
+        near = ("Near Dunes", -2.4, 1.6, int(width / 7), 2.9)
     else:
         parts.append(hills("Far Hills", x0, x1, -0.4, 3.0, t["far"], -96, int(width / 9), 0.2))
-        parts.append(hills("Near Hills", x0, x1, -2.0, 2.0, t["near"], -92, int(width / 6), 1.9))
+        near = ("Near Hills", -2.0, 2.0, int(width / 6), 1.9)
+    parts.append(hills(near[0], x0, x1, near[1], near[2], t["near"], -92, near[3], near[4]))
+    if theme == "meadow":
         for i in range(int(width / 11)):
             cx = x0 + 5 + i * 11
             parts.append(entity("Cloud %d" % (i + 1), (cx, 3.3 + 0.6 * math.sin(i)), children=[
                 circle("A", (0, 0), (2.0, 0.9), "#ffffff", -97, outline=False),
                 circle("B", (0.6, 0.3), (1.3, 0.9), "#ffffff", -97, outline=False)]))
     for i in range(int(width / 7)):
-        parts.append(detail(t["detail"], "Detail %d" % (i + 1), x0 + 3.5 + 7 * i + 1.3 * math.sin(3 * i),
-                            -1.6 + 0.3 * math.sin(i), -90))
+        # Each tree, cactus or pine stands on the near layer, a little into it.
+        x = x0 + 3.5 + 7 * i + 1.3 * math.sin(3 * i)
+        parts.append(detail(t["detail"], "Detail %d" % (i + 1), x,
+                            hill_top(x, x0, x1, near[1], near[2], near[3], near[4]) - 0.25, -91))
     return entity("Background", children=parts)
 
 
@@ -213,7 +219,7 @@ class Puzzle:
         self.hold = hold
         self.holds = holds  # [(offset, seconds)] of the finger after the drag; None: one long hold
         self.parts = []
-        self.chests = []
+        self.route = [start]
 
     def add(self, *parts):
         self.parts += parts
@@ -260,99 +266,386 @@ def battle_entities(theme, name, b):
     ]
 
 
-# Recipes of puzzle phases. Each returns a Puzzle in phase coordinates; `theme` colours the rock.
+# Recipes of puzzle phases. Each returns a Puzzle in phase coordinates; hazards and chests are
+# added by the level. The soldiers walk the rope: from its start over the rocks it wraps around
+# to the hook, so a chest or a hazard is placed against that path (`route`).
 
-def gap(theme, width=4.6, chests=(), cp_x=6.0):
+START = (-5.3, GROUND)
+HOOK = (-4.1, -0.55)
+
+
+def lerp(a, b, f):
+    return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
+
+
+def gap(theme, cp_x=6.0):
     """A plain chasm: drag the hook straight across."""
-    s, h = (-width - 0.6, GROUND), (-width + 0.6, -0.55)
-    p = Puzzle(s, h, (cp_x, GROUND), [(0.0, 0.6), (cp_x - 0.6, -0.3)])
-    p.add(*ground(theme, "Left Cliff", -FAR, -width), *ground(theme, "Right Cliff", width, FAR))
-    for i, (pos, size) in enumerate(chests):
-        p.add(chest("Chest %d" % (i + 1), pos, size))
-    return p
+    p = Puzzle(START, HOOK, (cp_x, GROUND), [(0.0, 0.4), (cp_x - 0.6, -0.3)])
+    p.route = [START, (cp_x - 0.6, -0.3)]
+    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR))
 
 
-def pillar(theme, chests=True, peak_x=0.0):
+def pillar(theme, peak_x=0.0):
     """A stone pillar in the chasm: the rope must go over its peak."""
-    s, h = (-5.3, GROUND), (-4.1, -0.55)
-    p = Puzzle(s, h, (6.0, GROUND), [(-2.6, 3.2), (peak_x + 2.2, 3.2), (5.4, -0.3)])
-    p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR),
-          {"template": "Prefabs/Puzzle/Pillar", "name": "Pillar", "position": [peak_x, -1]})
-    if chests:
-        p.add(chest("Small Chest", (-2.6, 0.6), "SMALL"), chest("Medium Chest", (peak_x + 2.8, 0.85), "MEDIUM"))
-    return p
+    p = Puzzle(START, HOOK, (6.0, GROUND), [(-2.6, 3.2), (peak_x + 2.2, 3.2), (5.4, -0.3)])
+    p.route = [START, (peak_x, 1.55), (5.4, -0.3)]
+    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR),
+                 {"template": "Prefabs/Puzzle/Pillar", "name": "Pillar", "position": [peak_x, -1]})
 
 
-def ledge(theme, chests=True):
+def ledge(theme):
     """A boulder hangs above a lower chasm; the checkpoint is on a higher ledge."""
-    s, h = (-5.3, GROUND), (-4.1, -0.55)
-    p = Puzzle(s, h, (6.0, 2.0), [(-2.0, 3.4), (3.0, 3.6), (5.4, 2.6)])
-    p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Ledge", 4.0, FAR, top=2.0),
-          {"template": "Prefabs/Puzzle/Boulder", "name": "Boulder", "position": [0.5, 0.4]})
-    if chests:
-        p.add(chest("Big Chest", (-2.6, 0.55), "BIG"))
+    p = Puzzle(START, HOOK, (6.0, 2.0), [(-2.0, 3.4), (3.0, 3.6), (5.4, 2.6)])
+    p.route = [START, (0.5, 1.65), (5.4, 2.6)]
+    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Ledge", 4.0, FAR, top=2.0),
+                 {"template": "Prefabs/Puzzle/Boulder", "name": "Boulder", "position": [0.5, 0.4]})
+
+
+def boulder(theme, y=-0.3):
+    """A boulder in the middle of the chasm: over it, the rope is out of reach of what lies
+    beneath."""
+    top = y + 1.2
+    p = Puzzle(START, HOOK, (6.0, GROUND), [(-2.2, top + 1.6), (2.2, top + 1.6), (5.4, -0.3)])
+    p.route = [START, (0.0, top + 0.05), (5.4, -0.3)]
+    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR),
+                 {"template": "Prefabs/Puzzle/Boulder", "name": "Boulder", "position": [0.0, y]})
+
+
+def valley(theme):
+    """The far side lies low: down across the chasm, under nothing."""
+    p = Puzzle(START, HOOK, (6.0, -3.0), [(0.0, -1.2), (5.4, -2.3)])
+    p.route = [START, (5.4, -2.3)]
+    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Low Shore", 4.0, FAR, top=-3.0))
+
+
+LAYOUTS = {"gap": gap, "pillar": pillar, "ledge": ledge, "boulder": boulder, "valley": valley}
+
+
+def on_route(p, f):
+    """The point at fraction f of the way the soldiers walk."""
+    pts = p.route
+    lengths = [math.dist(a, b) for a, b in zip(pts, pts[1:])]
+    d = f * sum(lengths)
+    for (a, b), l in zip(zip(pts, pts[1:]), lengths):
+        if d <= l:
+            return lerp(a, b, d / l if l else 0)
+        d -= l
+    return pts[-1]
+
+
+def puzzle(theme, layout, chests=(("SMALL", 0.3),), hazards=(), **kw):
+    """A puzzle phase of a layout with chests at fractions of the soldiers' way and hazards.
+    A hazard is (template, name, where, extra) with `where` a fraction of the way and a lift, or
+    a point of the phase."""
+    p = LAYOUTS[layout](theme, **kw)
+    for i, (size, f) in enumerate(chests):
+        x, y = on_route(p, f)
+        p.add(chest("%s Chest %d" % (size.capitalize(), i + 1), (x, y + 0.5), size))
+    for template, name, where, extra in hazards:
+        if len(where) == 2 and isinstance(where[0], float) and where[0] <= 1.0 and where[1] < 9 and \
+                isinstance(where, list):
+            where = tuple(where)
+        if isinstance(where, tuple) and len(where) == 3:  # ("route", fraction, lift)
+            x, y = on_route(p, where[1])
+            pos = (x, y + where[2])
+        else:
+            pos = where
+        extra = dict(extra)
+        if extra.pop("stone", False):
+            p.add(*ground(theme, name + " Stone", pos[0] - 1.0, pos[0] + 1.0, top=pos[1], bottom=pos[1] - 0.8))
+        p.add(hazard(template, name, pos, **extra))
     return p
+
+
+def spikes(name, where, rest=1.4, stone=False):
+    """Spikes that stab and rest in turn (red and striped while they stab, grey at rest); with
+    `stone`, standing on a block of rock of their own."""
+    extra = {"components": [{"type": "Trap", "restTime": rest}]}
+    if stone:
+        extra["stone"] = True
+    return ("TimedTrap", name, where, extra)
+
+
+def laser(name, pos, rot, spin=0.0):
+    extra = {"rotation": rot}
+    if spin:
+        extra["components"] = [{"type": "Rotate", "rotateSpeed": spin}]
+    return ("Laser", name, pos, extra)
+
+
+def turret(name, pos, rot, delay=1.5):
+    return ("Turret", name, pos, {"rotation": rot, "components": [{"type": "BulletsThower", "delayTime": delay}]})
+
+
+def blades(name, where):
+    return ("BladeTrap", name, where, {})
+
+
+def spinner(name, where, speed=120):
+    return ("Spinner", name, where, {"components": [{"type": "Rotate", "rotateSpeed": speed}]})
+
+
+def saw_line(name, where, a, b, speed=2.0):
+    return ("MoverLine", name, where, {"components": [{"type": "MoveAlongPath", "moveSpeed": speed,
+                                                       "movementLoop": "moveBackToStartPos"}],
+                                       "overrides": {"PointA": {"position": vec(a)}, "PointB": {"position": vec(b)}}})
+
+
+def saw_circle(name, where, radius=1.2):
+    return ("MoverCircle", name, where, {"overrides": {"Rim": {"position": [radius, 0]}}})
+
+
+def ball_arch(name, where, half=2.2, drop=-5.0):
+    return ("MoverArch", name, where, {"overrides": {"PointA": {"position": [-half, 0]},
+                                                     "Control": {"position": [0, drop]},
+                                                     "PointB": {"position": [half, 0]}}})
+
+
+def spawner(name, where, goblins=2):
+    return ("SpawnTrap", name, where, {"components": [{"type": "SpawnObjectsTrap",
+                                                       "objectsToSpawn": ["Prefabs/CharacterPrefab/Goblin/1"] * goblins}]})
+
+
+def route(f, lift=0.0):
+    return ("route", f, lift)
+
+
+G1, G2, G3, G4 = "GoblinSword1", "GoblinSword2", "GoblinSword3", "GoblinSword4"
 
 
 # ---- the campaign ------------------------------------------------------------------------------
 
-def level_0(theme):
-    # Drag the hook across a gap, hold to cross.
-    return [gap(theme, chests=[((0.0, 0.6), "MEDIUM")])]
+# Each level: a list of phases. The ramp brings in one idea at a time, then combines them.
+def campaign(t):
+    return {
+        # Meadow: the rope, the chests, the first battle, then one hazard after another.
+        0: [puzzle(t, "gap", chests=[("MEDIUM", 0.45)])],
+        1: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("MEDIUM", 0.75)])],
+        2: [puzzle(t, "ledge", chests=[("BIG", 0.3)]), Battle([G1])],
+        3: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
+                   hazards=[spikes("Spikes", (-1.9, -3.0), stone=True)]),
+            Battle([G1])],
+        4: [puzzle(t, "gap", chests=[("SMALL", 0.2), ("SMALL", 0.8)],
+                   hazards=[spikes("Timed Spikes", route(0.5, -0.6), stone=True)]),
+            Battle([G1, G1])],
+        5: [puzzle(t, "boulder", chests=[("SMALL", 0.25)]),
+            puzzle(t, "gap", chests=[("MEDIUM", 0.3)], hazards=[blades("Blade Trap", route(0.62, 2.4))]),
+            Battle([G1, G1])],
+        6: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[laser("Laser", (0.0, -4.6), 0.0)]),
+            Battle([G1, G1, G1])],
+        7: [puzzle(t, "boulder", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
+                   hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
+            Battle([G1, G1, G1])],
+        8: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
+                   hazards=[spinner("Spinner", route(0.78, 2.2), 90)]),
+            Battle([G1, G1, G1, G1])],
+        9: [puzzle(t, "gap", chests=[("SMALL", 0.2)],
+                   hazards=[saw_line("Saw", route(0.55, 0.0), (0, 2.0), (0, 4.5), 2.0)]),
+            puzzle(t, "pillar", chests=[("MEDIUM", 0.3)], hazards=[spikes("Spikes", (-1.9, -3.0), stone=True)]),
+            Battle([G1, G1, G1, G1])],
+        # Desert: the spawn traps and the first stronger goblin, then the hazards combined.
+        10: [puzzle(t, "gap", chests=[("MEDIUM", 0.3)]),
+             Battle([G2])],
+        11: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), blades("Blade Trap", route(0.8, 3.1))]),
+             Battle([G2, G1])],
+        12: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
+                    hazards=[laser("Laser", (0.0, -4.6), 0.0), spikes("Timed Spikes", route(0.85, -0.6), stone=True)]),
+             Battle([G2, G1, G1])],
+        13: [puzzle(t, "valley", chests=[("SMALL", 0.3)],
+                    hazards=[saw_circle("Circle Saw", route(0.5, 2.4), 1.0)]),
+             puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
+             Battle([G2, G2])],
+        14: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
+                    hazards=[laser("Laser", (-4.2, -4.0), -90.0), spinner("Spinner", route(0.8, 2.4), 90)]),
+             Battle([G2, G2, G1])],
+        15: [puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[turret("Turret", (0.5, -4.4), 90.0, 2.0)]),
+             puzzle(t, "gap", chests=[("SMALL", 0.6)],
+                    hazards=[ball_arch("Swinging Ball", (0.0, 4.2), 2.2, -6.5)]),
+             Battle([G2, G2, G1])],
+        16: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
+                    hazards=[laser("Laser", (0.0, -4.6), 0.0), blades("Blade Trap", route(0.82, 3.0))]),
+             Battle([G2, G2, G1])],
+        17: [puzzle(t, "valley", chests=[("SMALL", 0.3), ("SMALL", 0.7)],
+                    hazards=[spikes("Timed Spikes", route(0.45, -0.6), stone=True),
+                             saw_line("Saw", route(0.75, 0.0), (0, 2.2), (0, 4.2), 2.0)]),
+             Battle([G2, G2, G2])],
+        18: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
+             puzzle(t, "boulder", chests=[("SMALL", 0.3)], hazards=[laser("Laser", (0.0, -4.6), 0.0)]),
+             Battle([G2, G2, G2, G1])],
+        19: [puzzle(t, "ledge", chests=[("BIG", 0.3)],
+                    hazards=[spinner("Spinner", route(0.75, -2.4), 90)]),
+             puzzle(t, "gap", chests=[("MEDIUM", 0.4)], hazards=[spawner("Goblin Hatch", (6.8, GROUND), 1)]),
+             ],
+        # Snow: the strongest goblins against a trained army, every hazard in play.
+        20: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
+             Battle([G3])],
+        21: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), saw_circle("Circle Saw", route(0.8, 2.6), 1.0)]),
+             Battle([G3, G2])],
+        22: [puzzle(t, "valley", chests=[("MEDIUM", 0.3)],
+                    hazards=[turret("Turret", (4.0, 4.6), -90.0, 2.5), spikes("Timed Spikes", route(0.7, -0.6), stone=True)]),
+             Battle([G3, G2, G1])],
+        23: [puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[blades("Blade Trap", route(0.8, -2.6))]),
+             puzzle(t, "boulder", chests=[("SMALL", 0.3)],
+                    hazards=[laser("Laser", (0.0, -4.6), 0.0), turret("Turret", (4.0, 4.6), -90.0, 2.5)]),
+             Battle([G3, G2, G2])],
+        24: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
+                    hazards=[spinner("Spinner", route(0.8, 2.4), 90), spikes("Spikes", (-1.9, -3.0), stone=True)]),
+             Battle([G3, G3])],
+        25: [puzzle(t, "gap", chests=[("SMALL", 0.3)],
+                    hazards=[saw_line("Saw", route(0.35, 0.0), (0, 2.0), (0, 4.5), 2.0),
+                             spikes("Timed Spikes", route(0.75, -0.6), stone=True)]),
+             puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
+             Battle([G3, G3, G1])],
+        26: [puzzle(t, "ledge", chests=[("BIG", 0.3)],
+                    hazards=[laser("Laser", (0.5, -4.6), 0.0), blades("Blade Trap", route(0.85, -2.6))]),
+             Battle([G3, G3, G2])],
+        27: [puzzle(t, "valley", chests=[("SMALL", 0.3), ("SMALL", 0.7)],
+                    hazards=[ball_arch("Swinging Ball", (0.0, 4.2), 2.2, -7.0)]),
+             puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), spinner("Spinner", route(0.8, 2.4), 90)]),
+             Battle([G3, G3, G2])],
+        28: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
+                    hazards=[laser("Laser", (0.0, -4.6), 0.0), saw_circle("Circle Saw", route(0.85, 2.6), 1.0)]),
+             Battle([G4])],
+        29: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("MEDIUM", 0.75)],
+                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
+             puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[blades("Blade Trap", route(0.8, -2.6))]),
+             Battle([G4, G3, G2])],
+    }
 
 
-def level_1(theme):
-    # The rope wraps around a rock; chest gold on the way.
-    return [pillar(theme)]
+def level_phases(n, theme):
+    return campaign(theme)[n]
 
 
-def level_2(theme):
-    # The first battle, after a ledge.
-    return [ledge(theme), Battle(["GoblinSword1"])]
-
-
-LEVELS = {0: level_0, 1: level_1, 2: level_2}
+LEVELS = list(range(LEVEL_COUNT))
 
 
 # ---- the army a player has by each level -------------------------------------------------------
 
-# (swordmen, swordman level, swordman enhancements, archers, archer level, archer enhancements,
-#  army limit) before playing level N. A new player has one of each at level 1.
-ARMY = {n: (1, 1, 0, 1, 1, 0, 5) for n in range(LEVEL_COUNT)}
+# What a player buys in the army popup before playing a level, with only the gold the levels
+# before paid (chests carried over and the victory reward, no video doubling):
+#   train S / train A   one more Swordman / Archer (100 gold, within the army size limit)
+#   enhance S / A       the next enhancement of the kind (10 x its level)
+#   upgrade S / A       the next level of the kind (100 x the new level; needs all 3 enhancements)
+#   slot                one more army slot (200)
+PLAN = {
+    3: ["train S"],
+    5: ["train A"],
+    7: ["train S"],
+    8: ["enhance S", "enhance S", "enhance S"],
+    10: ["enhance A", "enhance A", "enhance A"],
+    12: ["upgrade S"],
+    14: ["enhance S", "enhance S", "enhance S"],
+    16: ["upgrade A"],
+    18: ["enhance A", "enhance A", "enhance A"],
+    21: ["slot"],
+    23: ["train S"],
+    28: ["upgrade S"],
+    29: ["enhance S", "enhance S", "enhance S"],
+}
 
 
-def level_gold(level):
-    """What winning level `level` pays: its chests (when all are carried over) and the reward."""
-    def reward(lvl, chest):
-        table = {10: (0.3, 0.2), 20: (0.35, 0.2), 30: (0.35, 0.25), 40: (0.4, 0.25), 50: (0.4, 0.3)}
-        key = min([k for k in table if k >= lvl] or [50])
-        return round(table[key][1 if chest else 0] * 100)
-    return reward(level, True), reward(level + 1, False)
+def f32(v):
+    return struct.unpack("f", struct.pack("f", v))[0]
+
+
+def reward_gold(level, chest):
+    table = {10: (0.3, 0.2), 20: (0.35, 0.2), 30: (0.35, 0.25), 40: (0.4, 0.25), 50: (0.4, 0.3)}
+    key = min([k for k in table if k >= level] or [50])
+    return round(f32(table[key][1 if chest else 0]) * 100)
+
+
+def chest_gold(level, sizes):
+    """The gold the level manager puts in the chests: the level's chest total shared by weight,
+    each share rounded half to even, in single precision as the game does."""
+    if not sizes:
+        return []
+    weights = {"SMALL": 1.0, "MEDIUM": 1.5, "BIG": 2.0}
+    total = f32(reward_gold(level, True))
+    share = f32(total / f32(sum(weights[s] for s in sizes)))
+    return [round(f32(share * weights[s])) for s in sizes]
+
+
+class Army:
+    """The saved army and purse as the campaign plan has them."""
+
+    def __init__(self):
+        self.count = {"S": 1, "A": 1}
+        self.level = {"S": 1, "A": 1}
+        self.enhance = {"S": 0, "A": 0}
+        self.limit = 5
+        self.gold = 0
+
+    def buy(self, what, where):
+        action, _, kind = what.partition(" ")
+        if action == "train":
+            price = 100
+            if sum(self.count.values()) >= self.limit:
+                raise mt.CheckError("%s: %s beyond the army size limit" % (where, what))
+            self.count[kind] += 1
+        elif action == "enhance":
+            price = 10 * self.level[kind]
+            if self.enhance[kind] >= 3:
+                raise mt.CheckError("%s: %s: all three enhancements are owned" % (where, what))
+            self.enhance[kind] += 1
+        elif action == "upgrade":
+            if self.enhance[kind] < 3:
+                raise mt.CheckError("%s: %s needs the three enhancements first" % (where, what))
+            self.level[kind] += 1
+            self.enhance[kind] = 0
+            price = 100 * self.level[kind]
+        else:
+            price = 200
+            self.limit += 1
+        self.gold -= price
+        if self.gold < 0:
+            raise mt.CheckError("%s: %s costs %d, more than the player has" % (where, what, price))
+
+
+def chest_sizes(phases):
+    return [c["components"][0]["size"] for ph in phases if ph.kind == "PUZZLE" for c in ph.parts
+            if c.get("template") == "Prefabs/Puzzle/RewardChest"]
+
+
+def armies():
+    """The army and gold before each level, after that level's purchases."""
+    army, out = Army(), {}
+    for n in range(LEVEL_COUNT):
+        for what in PLAN.get(n, []):
+            army.buy(what, "before Level %d" % n)
+        out[n] = (dict(army.count), dict(army.level), dict(army.enhance), army.limit, army.gold)
+        army.gold += sum(chest_gold(n, chest_sizes(level_phases(n, theme_of(n))))) + reward_gold(n + 1, False)
+    return out
 
 
 def save_files(level):
-    sw, swl, swe, ar, arl, are, limit = ARMY[level]
-    gold = 0
+    count, lvl, enh, limit, gold = ARMY[level]
     return {
         "player.dat": {"level": level, "gold": gold, "armyLimit": limit, "music": True, "sound": True,
                        "watchedTutorial": [0, 1, 2, 3, 4, 5, 6]},
-        "armyUpgradedSwordman.dat": {"type": 1, "upgradeLevel": swl, "enhanceUpgradeLevel": swe},
-        "armyUpgradedArcher.dat": {"type": 2, "upgradeLevel": arl, "enhanceUpgradeLevel": are},
-        "armyTrainedSwordman.dat": {"amount": sw},
-        "armyTrainedArcher.dat": {"amount": ar},
+        "armyUpgradedSwordman.dat": {"type": 1, "upgradeLevel": lvl["S"], "enhanceUpgradeLevel": enh["S"]},
+        "armyUpgradedArcher.dat": {"type": 2, "upgradeLevel": lvl["A"], "enhanceUpgradeLevel": enh["A"]},
+        "armyTrainedSwordman.dat": {"amount": count["S"]},
+        "armyTrainedArcher.dat": {"amount": count["A"]},
     }
 
 
 def army_size(level):
-    a = ARMY[level]
-    return a[0] + a[3]
+    return sum(ARMY[level][0].values())
+
+
+ARMY = {}
 
 
 # ---- building a level --------------------------------------------------------------------------
 
 def build_level(n):
     theme = theme_of(n)
-    phases = LEVELS[n](theme)
+    phases = level_phases(n, theme)
     roots = []
     for i, ph in enumerate(phases):
         name = "Phase %d" % (i + 1)
@@ -438,7 +731,7 @@ def replay_doc(n, phases, known, upto=None):
     end = estimate_begin(phases, soldiers, len(phases), known) if upto is None else events[-1]["t"] + 40
     for e in events:
         e["t"] = round(e["t"], 4)
-    return {"level": n, "save": "level-%d.save" % n, "seconds": math.ceil(end + 3), "phaseEnds": ends,
+    return {"level": n, "save": "level-%d.save" % n, "seconds": math.ceil(end + 1), "phaseEnds": ends,
             "events": events}
 
 
@@ -490,7 +783,20 @@ def play(n, doc, seconds):
 
 
 def tune(levels, timings):
-    for n in levels:
+    from concurrent.futures import ThreadPoolExecutor
+    with ThreadPoolExecutor(max_workers=3) as pool:
+        for n, known, outcome, problems in pool.map(tune_level, levels):
+            timings[n] = known
+            print("Level %d: %s" % (n, outcome))
+            for p in problems[:5]:
+                print("   " + p)
+    with open(TIMINGS, "w", encoding="utf-8") as f:
+        json.dump({str(k): v for k, v in sorted(timings.items())}, f, indent=1)
+        f.write("\n")
+
+
+def tune_level(n):
+    if True:
         _, phases = build_level(n)
         known = [1]
         for i in range(1, len(phases) + 1):
@@ -504,22 +810,18 @@ def tune(levels, timings):
                     break
                 # Frame counts start with the level; the script starts a frame earlier.
                 known = [b + 1 for b in begins[:i + 1]]
-        timings[n] = known or [1]
-        doc = replay_doc(n, phases, timings[n])
+        known = known or [1]
+        doc = replay_doc(n, phases, known)
         _, outcome, problems = play(n, doc, doc["seconds"])
-        print("Level %d: %s" % (n, outcome))
-        for p in problems[:5]:
-            print("   " + p)
-    with open(TIMINGS, "w", encoding="utf-8") as f:
-        json.dump({str(k): v for k, v in sorted(timings.items())}, f, indent=1)
-        f.write("\n")
+        return n, known, outcome, problems
 
 
 # ---- main --------------------------------------------------------------------------------------
 
 def main(argv):
-    levels = sorted(LEVELS)
+    levels = list(LEVELS)
     try:
+        ARMY.update(armies())
         built = {n: build_level(n) for n in levels}
         for n, (scene, phases) in built.items():
             check_level(n, scene, phases)
@@ -532,7 +834,7 @@ def main(argv):
     timings = load_timings()
     if "--tune" in argv:
         rest = argv[argv.index("--tune") + 1:]
-        todo = [int(rest[0])] if rest and rest[0].isdigit() else levels
+        todo = [int(a) for a in rest if a.isdigit()] or levels
         # The scenes must be on disk for the game to play them.
         write_all(built, timings)
         tune(todo, timings)

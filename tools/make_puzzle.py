@@ -15,8 +15,9 @@ The pieces
 - CheckpointArea: a trigger on the "Checkpoint" layer standing on the ground at its origin, with
   a flag and a lit zone, so the player sees where the hook must go; soldiers line up from
   "GartheredPoint" leftwards.
-- GroundBlock: a unit box of solid ground, sized by the instance's scale; its "Sprite" child is
-  sized by solidGround.
+- GroundBlock: a unit square of solid ground, sized by the instance's scale; its "Sprite" child is
+  sized by solidGround. Its collider is a polygon, not a box: the rope only bends around polygons,
+  and it must bend around cliffs and ledges rather than run through them.
 - Pillar and Boulder: polygon obstacles the rope wraps around, drawn with their collider's points.
 """
 
@@ -90,9 +91,13 @@ def checkpoint_area():
     ])
 
 
+# Counter-clockwise from the bottom left; the instance's scale stretches it to the block's size.
+UNIT_SQUARE = [(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)]
+
+
 def ground_block():
     return entity("GroundBlock", layer="SolidGround", components=[
-        {"type": "BoxCollider2D", "size": [1, 1]},
+        {"type": "PolygonCollider2D", "points": [vec(p) for p in UNIT_SQUARE]},
         {"type": "solidGround"},
     ], children=[
         # No outline: the block's own scale would stretch it into a thick band on the long sides.
@@ -263,6 +268,9 @@ def hook_bench():
 P1_DRAG = [P1_HOOK, (-2.6, 3.2), (2.2, 3.2), (3.4, 0.4), (1.6, 3.4), (6.0, -0.3)]
 # Where the finger is held to send the soldiers: low in the chasm, away from the hook.
 P1_HOLD = (0.5, -4.5)
+# Phase 1 again, the other way: down over the edge of the left cliff into the chasm (the rope bends
+# at the cliff's corner, it does not run through the ground) and back up (the bend goes).
+P1_CLIFF_DRAG = [P1_HOOK, (-2.6, -3.6), (-3.0, 0.5)]
 # Phase 2: up over the boulder and onto the ledge.
 P2_DRAG = [P2_HOOK, (-2.0, 3.4), (3.0, 3.6), (6.0, 2.6)]
 P2_HOLD = (0.5, -4.5)
@@ -316,6 +324,8 @@ def main(argv):
         mt.write_json(os.path.join(FIXTURES, "HookBench.json"), hook_bench())
         write_script(os.path.join(FIXTURES, "rope-moves.json"), drag_script(P1_DRAG, P1_HOLD))
         write_script(os.path.join(FIXTURES, "rope-moves-2.json"), drag_script(P2_DRAG, P2_HOLD, (PHASE_X[1], 0)))
+        write_script(os.path.join(FIXTURES, "rope-moves-ledge.json"),
+                     drag_script(P1_CLIFF_DRAG, P1_HOLD, hold_seconds=0.5))
 
     templates = {path: build() for path, build in TEMPLATES.items()}
     return mt.run_tool("make_puzzle", argv, templates, check_all, write_more, ", the puzzle levels and their moves")

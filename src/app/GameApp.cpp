@@ -8,23 +8,29 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "ui/MainMenuUI.h"
 #include "engine/DataFolder.h"
 #include "engine/EngineModules.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "level/LevelValidator.h"
+#include "render/Window.h"
 
 namespace {
 
-// "1280x720" into its two numbers; "" when it reads well, otherwise what is wrong.
+// "1280x720" into its two numbers; "" when it reads well, otherwise what is wrong. Below the
+// window's minimum the game's screens no longer fit.
 std::string parseWindowSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 240 || w > 16384 || h > 16384)
-        return "--window takes WIDTHxHEIGHT, at least 320x240 (for example 1280x720)";
+    constexpr int minW = engine::Window::kMinWidth, minH = engine::Window::kMinHeight;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < minW || h < minH || w > 16384 || h > 16384)
+        return "--window takes WIDTHxHEIGHT, at least " + std::to_string(minW) + "x" + std::to_string(minH) +
+               " (for example 1280x720)";
     width = w;
     height = h;
     return {};
@@ -85,7 +91,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
                          ->check(CLI::Range(0.001, 1.0));
     cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame (without --frames or --seconds: after 3 s)");
     cli.add_option("--input", app.input, "Play this input script (JSON: pointer, click and key events over time)");
-    auto* windowOpt = cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 1280x720)");
+    auto* windowOpt = cli.add_option("--window", window,
+                                     "Window size, WIDTHxHEIGHT, at least 480x320 (default: what fits the screen, "
+                                     "up to 1280x720)");
     cli.add_flag("--fullscreen", app.fullscreen, "Start in fullscreen");
     cli.add_option("--ads", app.adsMode, "Desktop rewarded videos: ready (default), none (never ready) or fail")
         ->check(CLI::IsMember({"ready", "none", "fail"}));
@@ -95,12 +103,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     auto* validateOpt = cli.add_option("--validate", validateFiles,
                                        "Check these scene files (default: every scene of the build) and stop")
                             ->expected(0, -1);
+    cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {
         cli.parse(argc, argv);
         if (*windowOpt) {
             if (std::string problem = parseWindowSize(window, app.width, app.height); !problem.empty())
                 throw CLI::ValidationError("--window", problem);
+            app.windowSizeGiven = true;
         }
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
@@ -141,6 +151,9 @@ int runGame(int argc, char** argv) {
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
     if (options.validate) return validateScenes(*options.validate);
+    MainMenuUI::setCheatsEnabled(options.cheats);
+    // The desktop stand-in for a rewarded video advertises the game itself.
+    engine::AdsOverlay::setTitle("Hook Bridge");
 
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
@@ -153,7 +166,10 @@ int runGame(int argc, char** argv) {
             }
             // Levels (by name or as a level file) go through the game manager like a played level;
             // the other scenes of the build (the engine sandbox) are shown as they are.
-            if (isLevelRequest(options.scene)) GameManager::Instance().LoadScene(options.scene);
+            if (isLevelRequest(options.scene))
+                GameManager::Instance().LoadScene(options.scene);
+            else
+                GameManager::Instance().notLevels.insert(engine::SceneManager::nameFromPath(options.scene));
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }

@@ -14,6 +14,7 @@ struct GameOptions {
     std::optional<unsigned long long> seed;
     // --validate: check these scene files (none given: every scene of the build) and stop.
     std::optional<std::vector<std::string>> validate;
+    bool cheats = false;        // --cheats: the developer's test button in the main menu
 };
 
 // Reads the command line. Returns an exit code when the program should stop at once: 0 after

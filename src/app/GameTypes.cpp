@@ -34,22 +34,34 @@
 #include "puzzle/DragableObject.h"
 #include "puzzle/RopeBridge.h"
 #include "puzzle/solidGround.h"
+#include "services/AdsButton.h"
 #include "services/GPGS.h"
 #include "ui/AdsPopup.h"
+#include "ui/BackKeyHandler.h"
+#include "ui/BattleSpeedControl.h"
+#include "ui/ButtonUI.h"
+#include "ui/EventSystemInitial.h"
 #include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
 #include "ui/InfoPopup.h"
+#include "ui/InGameUIManager.h"
 #include "ui/IngameMenu.h"
+#include "ui/MainMenuUI.h"
+#include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
+#include "ui/ShowWithScreen.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
+#include "ui/VictoryGameMenu.h"
 #include "ui/army/ArmyCard.h"
 #include "ui/army/ArmyInfo.h"
 #include "ui/army/ArmyShop.h"
 #include "ui/army/EnhanceInfoBox.h"
 #include "ui/army/TrainedArmy.h"
+#include "ui/mainmenu_buttons.h"
+#include "ui/tutorial_image.h"
 
 namespace {
 
@@ -119,6 +131,16 @@ void registerComponents() {
     registerComponent<IngameMenu>();
     registerComponent<InfoPopup>();
     registerComponent<RatePopup>();
+    registerComponent<InGameUIManager>();
+    registerComponent<MainMenuUI>();
+    registerComponent<mainmenu_buttons>();
+    registerComponent<tutorial_image>();
+    registerComponent<ButtonUI>();
+    registerComponent<EventSystemInitial>();
+    registerComponent<QuitPopup>();
+    registerComponent<BackKeyHandler>();
+    registerComponent<BattleSpeedControl>();
+    registerComponent<ShowWithScreen>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
     registerComponent<LevelManager>();
@@ -145,6 +167,8 @@ void registerComponents() {
     registerComponent<CameraSceneCollider>();
     registerComponent<solidGround>();
     registerComponent<GPGS>();
+    registerComponent<AdsButton>();
+    registerComponent<VictoryGameMenu>();
     registerComponent<MoveAlongPath>();
     registerComponent<Trap>();
     registerComponent<LaserTrap>();

@@ -88,6 +88,11 @@ engine::Routine AudioManager::TransitionMusic(std::string name, bool loop) {
         engine::Log::error(name + " music not found");
         co_return;
     }
+    // A fade ends on the level the source had when it began: a volume set since the last
+    // transition (the music turned down to 0) is the level to come back to. While an earlier fade
+    // is still under way its level is the one it started from, not wherever it has got to.
+    if (!fading_ && AudioSource) musicRestVolume_ = AudioSource->volume();
+    fading_ = true;
     const std::uint64_t transition = ++latestTransition_;
     fadingTransition_ = transition;
     co_await engine::waitFor(AudioFadeOut(AudioSource, kFadeTime));
@@ -127,6 +132,7 @@ engine::Routine AudioManager::AudioFadeIn(engine::Ref<engine::AudioSource> sourc
     }
     if (!source) co_return;
     source->setVolume(startVolume);
+    if (transition == latestTransition_) fading_ = false;
 }
 
 void Music::onCreate() {

@@ -50,8 +50,8 @@ private:
     static constexpr float kFadeTime = 0.25f;
 
     engine::AudioMixer* mixer() const;
-    // The level a source plays at when no fade is under way: the music source's level as found at
-    // set-up, any other source's current level.
+    // The level a source plays at when no fade is under way: the music source's level as it was
+    // when the running transition began, any other source's current level.
     float restVolume(const engine::AudioSource& source) const;
     bool isLatest(std::uint64_t transition) const { return transition == latestTransition_; }
 
@@ -59,6 +59,7 @@ private:
     float musicRestVolume_ = 1.0f;
     std::uint64_t latestTransition_ = 0;
     std::uint64_t fadingTransition_ = 0;  // the transition a running fade belongs to
+    bool fading_ = false;                  // a transition is fading out or in
 };
 
 // Keeps one instance of its entity alive across scene loads: a copy brought in by a later scene

@@ -15,8 +15,6 @@
 
 namespace {
 constexpr const char* kMainMenu = "MainMenu";
-// The engine's showcase scene ships in the build for developers; it is no level.
-constexpr const char* kSandbox = "Sandbox";
 constexpr const char* kLevelPrefix = "Level";
 constexpr float kLevelTransitionTime = 0.7f;
 
@@ -48,6 +46,9 @@ void GameManager::onStart() { Initialize(); }
 void GameManager::onFrame() { UpdateReviewAskCD(); }
 
 void GameManager::onDestroy() {
+    // The advertising wrapper lives as long as the run, and the run ends with the game manager.
+    // (A test process plays many runs, each with its own advertising service.)
+    if (!isDuplicate()) Ads.reset();
     if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoadedSubscription_);
 }
 
@@ -119,7 +120,7 @@ void GameManager::NextLevel() {
 }
 
 void GameManager::CreateNewLevelManager(engine::Scene& scene, engine::LoadSceneMode) {
-    if (scene.name() == kMainMenu || scene.name() == kSandbox) return;
+    if (scene.name() == kMainMenu || notLevels.contains(scene.name())) return;
     engine::Entity& holder = engine::World::current().createEntity("LevelManager[" + scene.name() + "]");
     LevelManager& manager = holder.addComponent<LevelManager>();
     currentLevelManager = &manager;

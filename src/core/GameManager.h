@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     std::map<ArmyType, ArmyInfoInterface> armyConfig;
     std::map<ArmyType, std::string> armyPrefabPath;
     std::map<ArmyType, std::map<int, engine::TemplatePtr>> armyPrefabCache;
+    // Scenes shown as they are, without a level manager: the engine's showcase, which ships in
+    // the build for developers, and the pictures a developer opens from the command line.
+    std::set<std::string> notLevels{"Sandbox"};
 
     // Startup and scene flow.
     void Initialize();

@@ -1,5 +1,7 @@
 #include "data/ArmyTrainedData.h"
 
+#include <limits>
+
 #include "data/DataManager.h"
 
 namespace {
@@ -19,4 +21,8 @@ std::string readRecord(const nlohmann::ordered_json& doc, ArmyTrainedData& data)
     DataManager::FieldReader reader(doc);
     savedFields(data, reader);
     return reader.problem();
+}
+
+void clampLoaded(ArmyTrainedData& data, std::vector<std::string>& notes) {
+    DataManager::clampField("amount", data.amount, 0, std::numeric_limits<int>::max(), notes);
 }

@@ -1,5 +1,7 @@
 #include "data/ArmyUpgradeData.h"
 
+#include <limits>
+
 #include "data/DataManager.h"
 
 namespace {
@@ -24,4 +26,9 @@ std::string readRecord(const nlohmann::ordered_json& doc, ArmyUpgradeData& data)
     DataManager::FieldReader reader(doc);
     savedFields(data, reader);
     return reader.problem();
+}
+
+void clampLoaded(ArmyUpgradeData& data, std::vector<std::string>& notes) {
+    DataManager::clampField("upgradeLevel", data.upgradeLevel, 1, std::numeric_limits<int>::max(), notes);
+    DataManager::clampField("enhanceUpgradeLevel", data.enhanceUpgradeLevel, 0, 3, notes);
 }

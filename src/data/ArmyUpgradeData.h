@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/ArmyType.h"
 
@@ -19,3 +20,5 @@ struct ArmyUpgradeData final {
 
 void to_json(nlohmann::ordered_json& doc, const ArmyUpgradeData& data);
 std::string readRecord(const nlohmann::ordered_json& doc, ArmyUpgradeData& data);
+// A level of at least 1 and 0 to 3 enhancements.
+void clampLoaded(ArmyUpgradeData& data, std::vector<std::string>& notes);

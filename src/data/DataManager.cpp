@@ -1,5 +1,8 @@
 #include "data/DataManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -52,6 +55,18 @@ void DataManager::keepBrokenFile(const std::string& path, const std::string& pro
     }
     engine::Log::warning("Saved file " + path + " cannot be read (" + problem + "); kept it as " + aside +
                          " and using the defaults");
+}
+
+void DataManager::clampField(const char* name, int& value, int lowest, int highest, LoadNotes& notes) {
+    const int clamped = std::clamp(value, lowest, highest);
+    if (clamped == value) return;
+    notes.push_back("field \"" + std::string(name) + "\" was " + std::to_string(value) + ", loaded as " +
+                    std::to_string(clamped));
+    value = clamped;
+}
+
+void DataManager::reportClamped(const std::string& path, const std::string& note) {
+    engine::Log::warning("Saved file " + path + ": " + note);
 }
 
 // A hand-edited "gold": 250.0 still means 250.

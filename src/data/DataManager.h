@@ -12,6 +12,9 @@
 //   std::string readRecord(const nlohmann::ordered_json& doc, Record& record);
 // readRecord copies the fields the document holds over the record and returns "" or what is
 // wrong. Records write them with DataManager::FieldWriter and FieldReader over one list of fields.
+// A record whose fields have a valid range also has
+//   void clampLoaded(Record& record, DataManager::LoadNotes& notes);
+// which brings every value read from a file back to the nearest valid one, noting each change.
 template <class T>
 concept SavedRecord = std::copyable<T> && requires(const T& saved, T& loaded, nlohmann::ordered_json& doc) {
     to_json(doc, saved);
@@ -23,6 +26,11 @@ concept SavedRecord = std::copyable<T> && requires(const T& saved, T& loaded, nl
 class DataManager final {
 public:
     DataManager() = delete;
+
+    // What clampLoaded changed, one line per field.
+    using LoadNotes = std::vector<std::string>;
+    // Brings value into [lowest, highest], noting the change under the field's name.
+    static void clampField(const char* name, int& value, int lowest, int highest, LoadNotes& notes);
 
     // The record to use: `defaultObject` with every field the file holds copied over it, or
     // `defaultObject` unchanged when there is no file. A file that cannot be read as the record is
@@ -37,6 +45,13 @@ public:
         if (std::string problem = readRecord(std::as_const(doc), loaded); !problem.empty()) {
             keepBrokenFile(path, problem);
             return defaultObject;
+        }
+        // A value out of range (a hand-edited or damaged file) is readable but not playable: it
+        // loads as the nearest valid value, and the log says where it came from.
+        if constexpr (requires(LoadNotes& notes) { clampLoaded(loaded, notes); }) {
+            LoadNotes notes;
+            clampLoaded(loaded, notes);
+            for (const std::string& note : notes) reportClamped(path, note);
         }
         return loaded;
     }
@@ -132,4 +147,5 @@ private:
     // Moves an unreadable file to "<path>.broken" (or ".broken.1", ".broken.2", ... when that is
     // taken) and says so, so that it can be recovered by hand.
     static void keepBrokenFile(const std::string& path, const std::string& problem);
+    static void reportClamped(const std::string& path, const std::string& note);
 };

@@ -1,5 +1,9 @@
 #include "data/PlayerData.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "data/DataManager.h"
 
 namespace {
@@ -24,4 +28,28 @@ std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
     DataManager::FieldReader reader(doc);
     savedFields(data, reader);
     return reader.problem();
+}
+
+void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    DataManager::clampField("gold", data.gold, 0, kMax, notes);
+    // The limit starts at the new player's size and only grows by bought slots: below that, a
+    // damaged file would also cut the trained soldiers down to fit.
+    DataManager::clampField("armyLimit", data.armyLimit, PlayerData{}.armyLimit, kMax, notes);
+    std::vector<Tutorial::id> kept;
+    for (const Tutorial::id id : data.watchedTutorial) {
+        const int number = static_cast<int>(id);
+        const bool known = number >= static_cast<int>(Tutorial::id::mainmenu_1) &&
+                           number <= static_cast<int>(Tutorial::id::ingame_2);
+        if (!known) {
+            notes.push_back("field \"watchedTutorial\" held the unknown tutorial " + std::to_string(number) +
+                            ", dropped");
+        } else if (std::find(kept.begin(), kept.end(), id) != kept.end()) {
+            notes.push_back("field \"watchedTutorial\" held tutorial " + std::to_string(number) +
+                            " more than once, kept the first");
+        } else {
+            kept.push_back(id);
+        }
+    }
+    data.watchedTutorial = std::move(kept);
 }

@@ -36,6 +36,7 @@ void SpawnObjectsTrap::ActiveTrap() {
         if (!source) continue;
         engine::Entity* spawned = engine::World::current().instantiate(source, at, 0.0f);
         if (!spawned) continue;
+        spawnedObjects.emplace_back(spawned);
         // It stands its ground and fights what comes into range; StartChasing gives a character
         // that never had InitData its registry lists, timer and animation links first.
         if (Character* character = spawned->getComponent<Character>()) character->StartChasing(false);
@@ -43,4 +44,10 @@ void SpawnObjectsTrap::ActiveTrap() {
     if (auto* anim = entity().getComponentInChildren<engine::SkeletonAnimation>();
         anim && anim->hasAnimation(kFiredAnimation))
         anim->play(kFiredAnimation);
+}
+
+void SpawnObjectsTrap::onDestroy() {
+    for (const engine::Ref<engine::Entity>& spawned : spawnedObjects)
+        if (engine::Entity* e = spawned.get()) e->destroy();
+    spawnedObjects.clear();
 }

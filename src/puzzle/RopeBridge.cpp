@@ -186,6 +186,7 @@ void RopeBridge::OnPhaseStart() {
     engine::Entity* departure = entity().findChild("DeparturePoint");
     currentSlotPos = departure ? departure->position() : entity().position();
     buildCharacterList();
+    updateMoveNotice();  // a hook already lying on the checkpoint asks for the hold at once
 }
 
 void RopeBridge::buildCharacterList() {
@@ -215,6 +216,7 @@ engine::Vec3 RopeBridge::getSlotPos(engine::Entity& character) {
 
 void RopeBridge::onFrame() {
     updateHookParking();
+    updateMoveNotice();
     if (lastTransport > 0.0f) lastTransport -= engine::Time::deltaTime();
     if (!readyToMove) return;
     if (const DragableObject* dragger = hookDragger.get(); dragger && dragger->isDragging()) return;
@@ -240,8 +242,25 @@ void RopeBridge::moveCharacter() {
         if (!character || character->isDead) continue;
         lastTransport = transportDelay;
         character->StartFollowRope(*this, *target);
+        updateMoveNotice();
         return;
     }
+    updateMoveNotice();
+}
+
+bool RopeBridge::hasSoldierToSend() const {
+    for (const engine::Ref<engine::Entity>& soldier : characterList) {
+        const Character* character = soldier ? soldier->getComponent<Character>() : nullptr;
+        if (character && !character->isDead) return true;
+    }
+    return false;
+}
+
+void RopeBridge::updateMoveNotice() {
+    const bool wanted = readyToMove && hasSoldierToSend();
+    if (wanted == noticeUp_) return;
+    noticeUp_ = wanted;
+    UiManager::Instance().setMoveNotification(wanted);
 }
 
 void RopeBridge::moveCharacters() {
@@ -272,7 +291,7 @@ void RopeBridge::_OnHookTriggerEnter2D(engine::Collider2D& collision) {
     if (other.layer() != checkPointLayer) return;
     readyToMove = true;
     checkpoint = other.getComponent<CheckpointManager>();
-    UiManager::Instance().setMoveNotification(true);
+    updateMoveNotice();
     paintHook(kHookOnCheckpoint);
 }
 
@@ -280,7 +299,7 @@ void RopeBridge::_OnHookTriggerExit2D(engine::Collider2D& collision) {
     if (collision.entity().layer() != checkPointLayer) return;
     readyToMove = false;
     paintHook(kHookFree);
-    UiManager::Instance().setMoveNotification(false);
+    updateMoveNotice();
     checkpoint.reset();
 }
 

@@ -111,9 +111,15 @@ private:
     void paintHook(engine::Color color);
     bool hookParked() const;
     void updateHookParking();
+    // Whether a soldier of the queue can still be sent (alive and not yet gone).
+    bool hasSoldierToSend() const;
+    // The move notice is up exactly while the hook rests on a checkpoint and someone is left to
+    // send: it goes with the last departure, or when the last waiting soldier is gone.
+    void updateMoveNotice();
 
     engine::Ref<PhaseManager> ownPhase_;
     bool phaseStarted_ = false;
+    bool noticeUp_ = false;  // this rope has the move notice showing
 
     engine::Ref<EventInvoker> subscribedTo_;
     engine::Subscription enterToken_{};

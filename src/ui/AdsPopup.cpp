@@ -1,5 +1,113 @@
 #include "ui/AdsPopup.h"
 
-// The video offers arrive with the end-of-level work.
-void AdsPopup::showWinAds() {}
-void AdsPopup::showLoseAds() {}
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "data/ArmyDataGateway.h"
+#include "data/DataGateway.h"
+#include "engine/Log.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
+#include "services/GPGS.h"
+#include "tween/Tween.h"
+#include "ui/UIText.h"
+
+namespace {
+constexpr engine::Vec3 kClosedScale{0.9f, 0.9f, 0.0f};
+}
+
+void AdsPopup::reflect(engine::Reflect<AdsPopup>& r) {
+    r.message("OnSkipButtonPressed", &AdsPopup::OnSkipButtonPressed);
+}
+
+void AdsPopup::setOwner(EndgameMenu& menu) { endgamePopup = &menu; }
+
+void AdsPopup::firstTimeInit() {
+    if (firstTime) {
+        firstTime = false;
+        winPopup = entity().findChild("win");
+        losePopup = entity().findChild("lose");
+        engine::Entity* watch = entity().findChild("Buttons/AdsButton");
+        adsBtn = watch ? watch->getComponent<AdsButton>() : nullptr;
+        engine::Entity* skip = entity().findChild("Buttons/SkipButton");
+        skipBtn = skip ? skip->getComponent<engine::UIButton>() : nullptr;
+        if (skipBtn) skipBtn->onClick.subscribe([this] { OnSkipButtonPressed(); });
+        if (adsBtn) {
+            adsBtn->OnAdsWatched.subscribe([this] { OnRewaredVideoAdsWatched(); });
+            adsBtn->OnAdsSkipped.subscribe([this] { OnRewardedVideoAdsSkipped(); });
+        } else {
+            engine::Log::error("The ads popup has no AdsButton at \"Buttons/AdsButton\"");
+        }
+    }
+    entity().setActive(true);
+}
+
+void AdsPopup::setParts(bool win) {
+    if (winPopup) winPopup->setActive(win);
+    if (losePopup) losePopup->setActive(!win);
+}
+
+void AdsPopup::showWinAds() {
+    firstTimeInit();
+    winMode = true;
+    setParts(true);
+    engine::Entity* text = winPopup ? winPopup->findChild("Info/RewardText") : nullptr;
+    if (engine::UIText* reward = text ? text->getComponent<engine::UIText>() : nullptr) {
+        const int offered = 2 * Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
+        reward->text = "+" + std::to_string(offered);
+    }
+}
+
+void AdsPopup::showLoseAds() {
+    const LevelManager* level = GameManager::Instance().currentLevelManager.get();
+    const PhaseManager* phase = level ? level->currentPhaseManager.get() : nullptr;
+    if (!phase || phase->phaseType != Global::phaseType::BATTLE) {
+        if (endgamePopup) endgamePopup->Show(false, false);
+        return;
+    }
+    winMode = false;
+    firstTimeInit();
+    setParts(false);
+}
+
+void AdsPopup::OnSkipButtonPressed() {
+    hide();
+    if (endgamePopup) endgamePopup->Show(winMode, false);
+}
+
+void AdsPopup::OnRewaredVideoAdsWatched() {
+    // Every watched video is announced to every watch button; only an offer that is open takes
+    // it, so a video can never pay twice or pay after the offer was left.
+    if (!entity().activeInHierarchy()) return;
+    if (winMode) {
+        if (endgamePopup) endgamePopup->Show(true, true);
+        GPGS::Instance().AnMoneyRewardEarned();
+        hide();
+        return;
+    }
+    LevelManager* level = GameManager::Instance().currentLevelManager.get();
+    if (level && DataGateway::army) {
+        const ArmyType type = DataGateway::army->getRandomArmyType();
+        level->SpawnSoldierToBattle(type, DataGateway::army->getCurrentUpgradeLevel(type));
+    }
+    GPGS::Instance().AnReviveRewardEarned();
+    if (endgamePopup) endgamePopup->UIMenu::Hide();
+    hide();
+}
+
+void AdsPopup::OnRewardedVideoAdsSkipped() { engine::Log::info("Ads skipped!"); }
+
+void AdsPopup::hide() { entity().setActive(false); }
+
+void AdsPopup::onEnable() {
+    engine::Ref<engine::Entity> self(&entity());
+    engine::Tween::cancel(self);
+    self->setLocalScale(kClosedScale);
+    engine::Tween::scaleTo(self, {1.0f, 1.0f, 0.0f}, 0.2f).setEase("outBounce").setIgnoreTimeScale();
+}
+
+void AdsPopup::onDisable() {
+    engine::Tween::cancel(engine::Ref<engine::Entity>(&entity()));
+    entity().setLocalScale(kClosedScale);
+}

@@ -1,17 +1,43 @@
 #pragma once
 
 #include "engine/Entity.h"
-#include "engine/Reflect.h"
 #include "engine/Ref.h"
+#include "engine/Reflect.h"
+#include "services/AdsButton.h"
 #include "ui/EndgameMenu.h"
+#include "ui/UIButton.h"
 
-// The rewarded-video offer at the end of a level (double reward, revive). Its behaviour arrives
-// with the end-of-level work; the UI manager already links it to the end-of-level menu.
+// The rewarded-video offer at the end of a level: after a victory a watched video doubles the
+// reward, after a defeat in battle it brings one fresh soldier into the fight. Skipping the offer
+// leads on to the end-of-level menu; a video that is skipped, fails or is not ready pays nothing
+// and leaves the offer open.
 class AdsPopup final : public engine::Component {
     ENGINE_COMPONENT(AdsPopup, engine::Component)
 public:
+    engine::Ref<engine::Entity> winPopup;
+    engine::Ref<engine::Entity> losePopup;
+    engine::Ref<AdsButton> adsBtn;
+    engine::Ref<engine::UIButton> skipBtn;
+    bool winMode = true;
+    bool firstTime = true;
     engine::Ref<EndgameMenu> endgamePopup;
+
+    static void reflect(engine::Reflect<AdsPopup>& r);
 
     void showWinAds();
     void showLoseAds();
+    void OnSkipButtonPressed();
+    void OnRewaredVideoAdsWatched();
+    void OnRewardedVideoAdsSkipped();
+    void hide();
+    void setOwner(EndgameMenu& menu);
+    void firstTimeInit();
+
+protected:
+    // Pops up with a little bounce each time it opens.
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void setParts(bool win);
 };

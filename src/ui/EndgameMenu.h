@@ -1,9 +1,38 @@
 #pragma once
 
+#include "engine/Entity.h"
+#include "engine/Ref.h"
+#include "engine/Reflect.h"
 #include "ui/UIMenu.h"
+#include "ui/UIText.h"
 
-// The end-of-level menu: victory or defeat, the reward and the way on. Its behaviour comes with
-// the end-of-level work; the UI manager and the game manager already hold and hide it.
+// The end-of-level menu: announces victory or defeat, pays the level's reward at the moment it
+// opens (doubled after a watched video), and leads on to the next level, a replay or the main
+// menu. It slides in from below every time it is shown.
 class EndgameMenu final : public UIMenu {
     ENGINE_COMPONENT(EndgameMenu, UIMenu)
+public:
+    engine::Ref<engine::UIText> headerLabel;
+    engine::Ref<engine::Entity> nextButton;
+    engine::Ref<engine::Entity> replayButton;
+    engine::Ref<engine::Entity> textReward;
+    engine::Ref<engine::UIText> amountText;
+    engine::Ref<engine::UIText> mainMessage;
+    int rewardAmount = 0;
+    float originY = 0.0f;
+
+    static void reflect(engine::Reflect<EndgameMenu>& r);
+
+    void Show(bool victory, bool doubleRewards);
+    void ShowVictory();
+    void ShowDefeat();
+    void UpdateRewardDisplay();
+    void OnNextButtonPressed();
+    void OnRestartButtonPressed();
+    void OnMainMenuButtonPressed();
+    void SetButtonsAppearance(bool state);
+
+protected:
+    // Slides in from below the screen to its resting height.
+    void onEnable() override;
 };

@@ -1,4 +1,67 @@
 #include "ui/GameSettingMenu.h"
 
-// Shown as a plain menu until the menus work gives it its switches.
-void GameSettingMenu::Show(bool) { UIMenu::Show(); }
+#include "audio/AudioManager.h"
+#include "core/GameManager.h"
+#include "data/DataGateway.h"
+#include "engine/Log.h"
+#include "ui/UiManager.h"
+
+void GameSettingMenu::reflect(engine::Reflect<GameSettingMenu>& r) {
+    // The main-menu button is bound in Init; the back button is the template's.
+    r.message("OnBackButtonPressed", &GameSettingMenu::OnBackButtonPressed);
+}
+
+template <class T>
+T* GameSettingMenu::child(const char* name) const {
+    engine::Entity* e = entity().findChild(name);
+    return e ? e->getComponent<T>() : nullptr;
+}
+
+void GameSettingMenu::Init() {
+    if (inited) return;
+    inited = true;
+    musicEnableButton = child<engine::UIToggle>("MusicEnableButton");
+    soundEnableButton = child<engine::UIToggle>("SoundEnableButton");
+    MainMenuButton = child<engine::UIButton>("MainMenuButton");
+    if (MainMenuButton) mainMenuClick_ = MainMenuButton->onClick.subscribe([this] { OnMainMenuButtonPressed(); });
+    if (musicEnableButton)
+        musicChanged_ = musicEnableButton->onValueChanged.subscribe([this](bool on) { OnMusicTogglePressed(on); });
+    if (soundEnableButton)
+        soundChanged_ = soundEnableButton->onValueChanged.subscribe([this](bool on) { OnSoundTogglePressed(on); });
+}
+
+void GameSettingMenu::onDestroy() {
+    if (musicEnableButton) musicEnableButton->onValueChanged.unsubscribe(musicChanged_);
+    if (soundEnableButton) soundEnableButton->onValueChanged.unsubscribe(soundChanged_);
+    if (MainMenuButton) MainMenuButton->onClick.unsubscribe(mainMenuClick_);
+}
+
+void GameSettingMenu::Show(bool hideMainmenu) {
+    UIMenu::Show();
+    if (DataGateway::player) {
+        if (musicEnableButton) musicEnableButton->setIsOnWithoutNotify(DataGateway::player->getMusicConfig());
+        if (soundEnableButton) soundEnableButton->setIsOnWithoutNotify(DataGateway::player->getSoundConfig());
+    }
+    if (MainMenuButton) MainMenuButton->entity().setActive(!hideMainmenu);
+}
+
+void GameSettingMenu::OnMusicTogglePressed(bool enable) { AudioManager::Instance().SetMusic(enable); }
+
+void GameSettingMenu::OnSoundTogglePressed(bool enable) { AudioManager::Instance().SetSound(enable); }
+
+void GameSettingMenu::OnMainMenuButtonPressed() {
+    GameManager::Instance().LoadMainMenu();
+    Hide();
+}
+
+void GameSettingMenu::Hide() {
+    UIMenu::Hide();
+    engine::Log::info("hide option menu");
+    if (DataGateway::army && DataGateway::player) DataGateway::player->save();
+}
+
+void GameSettingMenu::OnBackButtonPressed() {
+    UiManager& ui = UiManager::Instance();
+    ui.HideCurrentMenu();
+    ui.ShowMenu();
+}

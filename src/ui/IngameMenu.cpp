@@ -1,4 +1,87 @@
 #include "ui/IngameMenu.h"
 
-// Shown as a plain menu until the menus work gives it its own contents.
-void IngameMenu::Show(const std::string&) { UIMenu::Show(); }
+#include "audio/AudioManager.h"
+#include "core/GameManager.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "ui/UiManager.h"
+
+namespace {
+constexpr const char* kMainMenu = "MainMenu";
+}
+
+void IngameMenu::reflect(engine::Reflect<IngameMenu>& r) {
+    r.field("showOptionMenuButton", &IngameMenu::showOptionMenuButton)
+        .field("levelname_text", &IngameMenu::levelname_text)
+        .field("pauseMenu", &IngameMenu::pauseMenu)
+        .field("levelControls", &IngameMenu::levelControls)
+        .message("OpenPauseMenu", &IngameMenu::OpenPauseMenu)
+        .message("ResumeGame", &IngameMenu::ResumeGame)
+        .message("RestartLevel", &IngameMenu::RestartLevel)
+        .message("BackToMainMenu", &IngameMenu::BackToMainMenu);
+}
+
+void IngameMenu::onCreate() {
+    if (!engine::World::exists()) return;
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+        [this](engine::Scene&, engine::LoadSceneMode) { closePauseMenu(); });
+}
+
+void IngameMenu::onDestroy() {
+    if (showOptionMenuButton) showOptionMenuButton->onClick.unsubscribe(optionClick_);
+    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+}
+
+void IngameMenu::Show(const std::string& levelName) {
+    UIMenu::Show();
+    InitData();
+    levelName_ = levelName;
+    const bool inLevel = levelName != kMainMenu;
+    if (levelname_text) {
+        levelname_text->text = levelName;
+        levelname_text->entity().setActive(inLevel);
+    }
+    if (levelControls) levelControls->setActive(inLevel);
+}
+
+void IngameMenu::InitData() {
+    if (inited) return;
+    inited = true;
+    if (showOptionMenuButton)
+        optionClick_ = showOptionMenuButton->onClick.subscribe([this] { showOptionMenuButtonPressed(); });
+    // The template may name its label; otherwise the first text of the menu is the label.
+    if (!levelname_text) levelname_text = entity().getComponentInChildren<engine::UIText>(true);
+}
+
+void IngameMenu::showOptionMenuButtonPressed() { UiManager::Instance().ShowOptionMenu(); }
+
+bool IngameMenu::isPaused() const { return pauseMenu && pauseMenu->activeSelf(); }
+
+void IngameMenu::OpenPauseMenu() {
+    if (!pauseMenu || isPaused() || levelName_ == kMainMenu) return;
+    pauseMenu->setActive(true);
+    GameManager::Instance().SetGamePaused(true);
+    AudioManager::Instance().playUiSound("popup");
+}
+
+void IngameMenu::ResumeGame() { closePauseMenu(); }
+
+void IngameMenu::RestartLevel() {
+    closePauseMenu();
+    // The scene being played: a level picked in the main menu's level field restarts as itself,
+    // not as the player's furthest level. By its file, so that a level started from a file
+    // outside the build restarts too.
+    const engine::Scene& scene = engine::World::current().activeScene();
+    GameManager::Instance().LoadScene(scene.buildIndex() >= 0 || scene.path().empty() ? scene.name() : scene.path());
+}
+
+void IngameMenu::BackToMainMenu() {
+    closePauseMenu();
+    UiManager::Instance().HomeButtonPressed();
+}
+
+void IngameMenu::closePauseMenu() {
+    if (!isPaused()) return;
+    pauseMenu->setActive(false);
+    GameManager::Instance().SetGamePaused(false);
+}

@@ -2,12 +2,51 @@
 
 #include <string>
 
+#include "engine/Event.h"
+#include "engine/Reflect.h"
+#include "engine/Ref.h"
+#include "engine/SceneManager.h"
+#include "ui/UIButton.h"
 #include "ui/UIMenu.h"
+#include "ui/UIText.h"
 
-// The in-game menu (pause, settings, home). Its own behaviour arrives with the menus work; until
-// then Show(sceneName) shows it as a plain menu.
+// The in-game menu: shown by the UI manager at every scene change with the scene's name. In a
+// level it holds the level's own controls (the pause button, the battle speed) and the pause
+// menu, which the pause button or the back key opens: it stops the level (physics, timers and
+// the level's tweens; the interface keeps moving) and offers resume, restart, settings and the
+// main menu. The pause menu's title is the level label.
 class IngameMenu final : public UIMenu {
     ENGINE_COMPONENT(IngameMenu, UIMenu)
 public:
-    void Show(const std::string& sceneName);
+    engine::Ref<engine::UIButton> showOptionMenuButton;
+    engine::Ref<engine::UIText> levelname_text;
+    bool inited = false;
+    // The pause menu and the controls shown only inside a level.
+    engine::Ref<engine::Entity> pauseMenu;
+    engine::Ref<engine::Entity> levelControls;
+
+    static void reflect(engine::Reflect<IngameMenu>& r);
+
+    void Show(const std::string& levelName);
+    void InitData();
+    void showOptionMenuButtonPressed();
+
+    // The pause menu (pause button, back key, its own buttons).
+    void OpenPauseMenu();
+    void ResumeGame();
+    void RestartLevel();
+    void BackToMainMenu();
+    bool isPaused() const;
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    // Every scene starts running: a pause never outlives the scene it was opened in.
+    void closePauseMenu();
+
+    engine::Subscription optionClick_;
+    engine::Subscription sceneLoaded_;
+    std::string levelName_;
 };

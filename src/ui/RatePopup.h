@@ -1,9 +1,25 @@
 #pragma once
 
+#include "engine/Event.h"
+#include "engine/Ref.h"
+#include "ui/UIButton.h"
 #include "ui/UIMenu.h"
 
-// A screen the UI manager shows and hides. Its own contents and buttons arrive with the menus work;
-// until then it is shown and hidden as a plain menu.
+// Asks the player for a store review now and then (the game manager decides when). Rating starts
+// the review flow; closing just hides the popup.
 class RatePopup final : public UIMenu {
     ENGINE_COMPONENT(RatePopup, UIMenu)
+public:
+    engine::Ref<engine::UIButton> rateButton;
+    engine::Ref<engine::UIButton> closeButton;
+
+    void ShowStoreRatePopup();
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    engine::Subscription rateClick_;
+    engine::Subscription closeClick_;
 };

@@ -14,7 +14,11 @@ constexpr const char* kMainMenu = "MainMenu";
 }
 
 void UiManager::reflect(engine::Reflect<UiManager>& r) {
-    r.field("ingameMenu", &UiManager::ingameMenu).field("optionMenu", &UiManager::optionMenu);
+    r.field("ingameMenu", &UiManager::ingameMenu)
+        .field("optionMenu", &UiManager::optionMenu)
+        .message("HomeButtonPressed", &UiManager::HomeButtonPressed)
+        .message("NextButtonPressed", &UiManager::NextButtonPressed)
+        .message("ReplayButtonPressed", &UiManager::ReplayButtonPressed);
 }
 
 template <class T>

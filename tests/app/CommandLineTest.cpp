@@ -83,3 +83,19 @@ TEST(CommandLineTest, WindowedRunOpensAWindowAndWritesTheScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Below 480x320 the game's screens no longer fit: such a window is refused before it opens.
+TEST(CommandLineTest, AWindowSmallerThanTheMinimumIsRefused) {
+    testing_support::TempDir data;
+    for (const std::string size : {"479x320", "480x319", "200x150"}) {
+        const RunResult r = runGame("--headless --frames 1 --window " + size + " --data-dir '" + data.path() + "'");
+        EXPECT_EQ(r.exitCode, 2) << size << "\n" << r.output;
+        EXPECT_NE(r.output.find("at least 480x320"), std::string::npos) << size << "\n" << r.output;
+    }
+    const RunResult smallest = runGame("--headless --frames 1 --window 480x320 --data-dir '" + data.path() + "'");
+    EXPECT_EQ(smallest.exitCode, 0) << smallest.output;
+}
+
+}  // namespace

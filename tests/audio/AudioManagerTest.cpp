@@ -92,6 +92,27 @@ TEST_F(AudioManagerTest, ATransitionAskedForDuringAFadeNeverLeavesTheMusicQuiete
     EXPECT_TRUE(music().loop);
 }
 
+// The fade comes back to the source's level as it was when the transition began, even one set
+// after set-up; a level set while a fade runs is the fade's business.
+TEST_F(AudioManagerTest, ATransitionRestoresTheLevelTheSourceHadWhenItBegan) {
+    start();
+    ASSERT_GT(music().volume(), 0.0f);
+    for (float level : {0.0f, 0.35f, 1.0f}) {
+        SCOPED_TRACE(level);
+        music().setVolume(level);
+        audio().TransitionMusicTo("travel", true);
+        tw.frames(60);
+        EXPECT_EQ(music().clip, audio().travelMusic);
+        EXPECT_FLOAT_EQ(music().volume(), level);
+    }
+    audio().TransitionMusicTo("battle", true);
+    tw.frames(20);  // fading in
+    audio().TransitionMusicTo("victory", false);
+    tw.frames(90);
+    EXPECT_EQ(music().clip, audio().victoryMusic);
+    EXPECT_FLOAT_EQ(music().volume(), 1.0f) << "the interrupted fade's level is not taken for the rest level";
+}
+
 TEST_F(AudioManagerTest, FadesGoOnWhileTheGameIsPaused) {
     start();
     engine::Time::setTimeScale(0.0f);
@@ -110,8 +131,9 @@ TEST_F(AudioManagerTest, UnknownNamesAreHandledAsTheGameExpects) {
     EXPECT_EQ(music().clip, audio().mainmenuMusic);
     EXPECT_TRUE(music().isPlaying());
 
+    const std::size_t linesBefore = log.lines().size();
     audio().playUiSound("fanfare");
-    EXPECT_TRUE(log.lines().size() == 1u) << "an unknown interface sound is silent and says nothing";
+    EXPECT_EQ(log.lines().size(), linesBefore) << "an unknown interface sound is silent and says nothing";
     audio().playUiSound("coin");
     EXPECT_TRUE(audio().ui_sound["coin"]->isPlaying());
 }

@@ -154,8 +154,10 @@ TEST(SaveSafetyTest, ArmyCountsAndLevelsLoadWithinWhatTheGameHas) {
     EXPECT_TRUE(log.contains(LogLevel::Warning,
                              "Saved army: 1000000 trained Swordman do not fit the army limit; using 7"));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "Saved army: 3 trained Archer do not fit the army limit; using 0"));
+    // The file's own range (at most 3 enhancements) applies first, then the levels the game has.
+    EXPECT_TRUE(log.containsPart(LogLevel::Warning, "field \"enhanceUpgradeLevel\" was 9, loaded as 3"));
     EXPECT_TRUE(log.contains(LogLevel::Warning,
-                             "Saved army: Swordman at level 7 with 9 enhancements does not exist; using level 6 with 3"));
+                             "Saved army: Swordman at level 7 with 3 enhancements does not exist; using level 6 with 3"));
     // Files within bounds load as they are and say nothing.
     tw.data().write("armyTrainedSwordman.dat", R"({"amount": 4})");
     tw.data().write("armyTrainedArcher.dat", R"({"amount": 3})");
@@ -191,11 +193,11 @@ TEST_P(UnwritableDataFolderTest, IsToldOnceWithAnInfoPopupAndTheGameGoesOn) {
     UiManager& ui = UiManager::Instance();
     ASSERT_TRUE(ui.infoPopup);
     EXPECT_TRUE(ui.infoPopup->entity().activeSelf());
-    EXPECT_EQ(ui.infoPopup->message->text, DataGateway::kProgressNotSaved);
+    EXPECT_EQ(ui.infoPopup->contentBox->text, DataGateway::kProgressNotSaved);
     EXPECT_TRUE(log.containsPart(LogLevel::Warning, "Progress will not be saved: " + engine::dataFolder()));
 
     // Saves go on failing (each one logged); the popup does not come back.
-    ui.infoPopup->entity().setActive(false);
+    ui.infoPopup->Hide();
     DataGateway::player->addGold(50);
     DataGateway::player->addGold(25);
     EXPECT_EQ(DataGateway::player->GetGold(), 75);

@@ -20,6 +20,7 @@
 #include "hazards/SpawnObjectsTrap.h"
 #include "hazards/Trap.h"
 #include "input/Input.h"
+#include "level/CheckpointManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "puzzle/RopeBridge.h"
@@ -190,6 +191,32 @@ TEST(HazardLevelTest, TheSameReplayPlaysTheSameAfterAReturnToTheMainMenu) {
     EXPECT_EQ(second, first);
     for (std::size_t i = 0; i < first.deathFrames.size() && i < second.deathFrames.size(); ++i)
         EXPECT_EQ(second.deathFrames[i], first.deathFrames[i]) << "soldier " << i;
+}
+
+// Every place of the checkpoint's line, for a full army of five, lies inside the view with room
+// for the soldier standing on it.
+TEST(HazardLevelTest, AFullArmyLinesUpAtTheCheckpointInsideTheView) {
+    TestWorld tw;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    DataGateway::army->trainArmy(ArmyType::Swordman, 3);
+    GameManager::Instance().LoadScene(kLevel);
+    tw.frames(3);
+    LevelManager& level = *GameManager::Instance().currentLevelManager;
+    ASSERT_EQ(level.armyList.size(), 5u);
+    RopeBridge& rope = *level.currentPhaseManager->rope;
+    ASSERT_TRUE(rope.isReadyToMove());
+    CheckpointManager* checkpoint = rope.checkpoint.get();
+    ASSERT_NE(checkpoint, nullptr);
+
+    const engine::Bounds view = engine::Camera::main()->viewBounds();
+    const float halfWidth = 0.4f;  // a soldier's figure, about 0.8 wide
+    for (const auto& soldier : level.armyList) {
+        const engine::Vec3 slot = checkpoint->getSlotPos(*soldier);
+        EXPECT_GT(slot.x - halfWidth, view.min.x) << "slot at x = " << slot.x;
+        EXPECT_LT(slot.x + halfWidth, view.max.x) << "slot at x = " << slot.x << " spills past the right edge";
+        EXPECT_TRUE(view.contains(slot.xy())) << slot.x << ", " << slot.y;
+    }
 }
 
 }  // namespace

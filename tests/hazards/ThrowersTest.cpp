@@ -71,6 +71,27 @@ TEST_F(SpawnObjectsTrapTest, ItsCharactersAreSetUpAndStandTheirGroundFighting) {
     for (Character* g : goblinsOnScene()) EXPECT_NEAR(g->entity().position().x, 4.0f, 1e-4f) << "without walking";
 }
 
+// The phase clears what is tagged "Trap" when it completes; the goblins the trap let out go with it.
+TEST_F(SpawnObjectsTrapTest, ItsCharactersLeaveWithTheTrap) {
+    engine::Entity& e = hazard("Prefabs/Hazards/SpawnTrap", {4, 0});
+    EXPECT_TRUE(e.compareTag("Trap")) << "the phase's completion clears it";
+    soldier({4, 0});
+    tw.frames(3);
+    std::vector<engine::Ref<Character>> spawned;
+    for (Character* g : goblinsOnScene()) spawned.emplace_back(g);
+    ASSERT_FALSE(spawned.empty());
+    tw.frames(30);
+    for (const auto& g : spawned) EXPECT_TRUE(g) << "they live as long as the trap does";
+
+    e.destroy();
+    tw.frame();
+    for (const auto& g : spawned) EXPECT_FALSE(g) << "gone with the trap";
+    EXPECT_TRUE(goblinsOnScene().empty());
+    for (const auto& entry : GameManager::Instance().enemyArmyOnScene)
+        EXPECT_FALSE(entry) << "what the registry still holds reads empty";
+    EXPECT_NO_FATAL_FAILURE(tw.frames(5));
+}
+
 TEST_F(SpawnObjectsTrapTest, AnEnemyOrSomethingElseDoesNotSetItOff) {
     engine::Entity& e = hazard("Prefabs/Hazards/SpawnTrap", {4, 0});
     goblin({4, 0});

@@ -104,3 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelReplayTest, ::testing::ValuesIn(recordedLe
                          });
 
 }  // namespace
+
+namespace {
+
+// The replays are not winning by themselves: "Level 5" with its moves cut after its first phase
+// (the soldiers cross the first rope, then nobody drags the second hook) ends in no victory.
+TEST(LevelReplayHonestyTest, Level5CutShortAfterTheFirstPhaseIsNoVictory) {
+    Replay replay = loadReplay(5);
+    ASSERT_FALSE(replay.doc.is_discarded());
+    ASSERT_GE(replay.phaseEnds.size(), 2u) << "Level 5 has more than one phase";
+    nlohmann::json cut = replay.doc;
+    nlohmann::json kept = nlohmann::json::array();
+    for (const auto& e : replay.doc["events"])
+        if (e["t"].get<double>() <= replay.phaseEnds[0] + 1e-9) kept.push_back(e);
+    ASSERT_LT(kept.size(), replay.doc["events"].size());
+    cut["events"] = kept;
+    TempDir dir;
+    dir.write("cut.json", cut.dump());
+
+    const PlayResult whole = play(replay, replay.file);
+    ASSERT_EQ(whole.outcomes.size(), 1u) << whole.output;
+    EXPECT_NE(whole.outcomes[0].find("victory"), std::string::npos) << "the whole replay wins";
+    const PlayResult run = play(replay, dir.file("cut.json"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& line : run.outcomes) EXPECT_EQ(line.find("victory"), std::string::npos) << line;
+    EXPECT_NE(run.output.find("phase \"Phase 2\" started"), std::string::npos) << "the first phase was won";
+    EXPECT_EQ(run.savedPlayer.value("level", -1), 5) << "the saved level stays";
+}
+
+}  // namespace

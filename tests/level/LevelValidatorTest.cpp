@@ -85,7 +85,7 @@ const std::vector<Planted> kFaults = {
      "Phase 1", "RopeBridge", "needs a rope"},
     {"PuzzleWithoutCheckpoint", [](json& d) { removeChild(d, "Phase 1", "Checkpoint"); },
      "Phase 1", "CheckpointManager", "needs a checkpoint"},
-    {"PuzzleWithoutChests", [](json& d) { removeChild(d, "Phase 1", "Big Chest"); },
+    {"PuzzleWithoutChests", [](json& d) { removeChild(d, "Phase 1", "Big Chest 1"); },
      "Phase 1", "RewardChest", "chest gold"},
     {"HookWithoutItsRope", [](json& d) {
          child(d, "Phase 1/Rope")["overrides"]["EndPoint"] = json{{"components", json::array({json{

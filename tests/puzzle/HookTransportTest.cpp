@@ -146,6 +146,39 @@ TEST_F(HookTransportTest, SoldiersLeaveHalfASecondApartWhileTheFingerIsHeld) {
     EXPECT_EQ(departureFrames[2], pressedAt);
 }
 
+// The notice asks the player to hold; once nobody is left to send it has nothing to ask.
+TEST_F(HookTransportTest, TheMoveNoticeGoesWhenNobodyIsLeftToSend) {
+    start();
+    engine::Entity& notice = *UiManager::Instance().moveNotification;
+    ASSERT_TRUE(notice.activeSelf());
+    Input::injectPointerDown(screen({0.0f, -4.0f}));
+    tw.frame();
+    ASSERT_EQ(departed(), 1);
+    EXPECT_TRUE(notice.activeSelf()) << "one soldier still waits";
+    for (int i = 0; i < 40 && departed() < 2; ++i) tw.frame();
+    ASSERT_EQ(departed(), 2);
+    EXPECT_FALSE(notice.activeSelf()) << "the last one left, though the finger is still down";
+    tw.frames(10);
+    EXPECT_FALSE(notice.activeSelf());
+    Input::injectPointerUp();
+}
+
+TEST_F(HookTransportTest, TheMoveNoticeGoesWhenTheLastWaitingSoldierDies) {
+    start();
+    engine::Entity& notice = *UiManager::Instance().moveNotification;
+    Input::injectPointerDown(screen({0.0f, -4.0f}));
+    tw.frame();
+    Input::injectPointerUp();
+    ASSERT_EQ(departed(), 1);
+    ASSERT_TRUE(notice.activeSelf());
+    // The soldier still waiting is killed where it stands (it walks, so it can be hurt).
+    Character& waiting = *rope->characterList.front()->getComponent<Character>();
+    waiting.StartChasing(false);
+    waiting.GetHurt(1000000);
+    tw.frames(3);
+    EXPECT_FALSE(notice.activeSelf());
+}
+
 TEST_F(HookTransportTest, ASoldierOnTheRopeLocksTheHookUntilTheLastOneOnItArrivesOrDies) {
     start(1);
     Input::injectPointerDown(screen({0.0f, -4.0f}));

@@ -213,4 +213,28 @@ TEST(PuzzleLevelTest, TheFingerDragsTheHookOverThePillarAndTheSoldiersCrossWithT
     EXPECT_TRUE(p.runUntil([&] { return p.level().victory; }, 40.0));
 }
 
+// Solid ground is a polygon: the rope bends at a cliff's corner instead of running through the
+// rock, and lets go of it again when the hook comes back up.
+TEST(PuzzleLevelTest, ADragOverTheCliffEdgeBendsTheRopeAtTheCliffsCorner) {
+    PuzzleLevel p;
+    ASSERT_NE(p.rope(), nullptr);
+    RopeBridge& rope = *p.rope();
+    const engine::Entity* cliff = p.phase()->entity().findChild("Left Cliff");
+    ASSERT_NE(cliff, nullptr);
+    // The top right corner of the cliff, from its own outline.
+    const engine::Vec2 corner = cliff->transformPoint({0.5f, 0.5f});
+
+    p.playMoves("rope-moves-ledge.json");
+    std::vector<engine::Vec2> bends;
+    ASSERT_TRUE(p.runUntil([&] {
+        if (rope.ropePositions.size() > 1 && bends.empty()) bends.push_back(rope.ropePositions.back());
+        return engine::InputSystem::current()->scriptFinished();
+    }, 8.0));
+    EXPECT_EQ(p.wrapCounts, (std::vector<std::size_t>{1, 2, 1})) << "bent at the edge, then free again";
+    ASSERT_EQ(bends.size(), 1u);
+    EXPECT_LT(engine::Vec2::distance(bends[0], corner), 1e-3f)
+        << "bent at " << bends[0].x << ", " << bends[0].y << " instead of the cliff's corner";
+    EXPECT_EQ(rope.collidedObjects.size(), rope.ropePositions.size() - 1);
+}
+
 }  // namespace

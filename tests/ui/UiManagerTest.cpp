@@ -74,7 +74,7 @@ TEST_F(UiManagerTest, MenusComeAndGoThroughTheCurrentMenu) {
 
     ui().showInfoPopup("Level 9 isn't ready for now. We will update it soon!");
     EXPECT_TRUE(ui().infoPopup->entity().activeSelf());
-    EXPECT_EQ(ui().infoPopup->message->text, "Level 9 isn't ready for now. We will update it soon!");
+    EXPECT_EQ(ui().infoPopup->contentBox->text, "Level 9 isn't ready for now. We will update it soon!");
     ui().showArmyPopup(true);
     EXPECT_TRUE(ui().armyPopup->entity().activeSelf());
     ui().showArmyPopup(false);
@@ -82,8 +82,8 @@ TEST_F(UiManagerTest, MenusComeAndGoThroughTheCurrentMenu) {
 }
 
 TEST_F(UiManagerTest, ALevelTheBuildLacksShowsTheNotReadyMessage) {
-    GameManager::Instance().LoadSceneByIndex(7);
-    EXPECT_EQ(ui().infoPopup->message->text, "Level 7 isn't ready for now. We will update it soon!");
+    GameManager::Instance().LoadSceneByIndex(30);
+    EXPECT_EQ(ui().infoPopup->contentBox->text, "Level 30 isn't ready for now. We will update it soon!");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "DataFolder.h"
 #include "EngineModules.h"
@@ -15,6 +16,7 @@
 #include "input/Input.h"
 #include "input/InputScript.h"
 #include "input/InputSystem.h"
+#include "render/PausedNotice.h"
 #include "render/RenderSystem.h"
 #include "render/Window.h"
 
@@ -34,10 +36,19 @@ App::App(AppOptions options) : options_(std::move(options)) {}
 App::~App() = default;
 
 std::string App::defaultAssetsDir() {
+    // An installed game keeps its assets under <prefix>/share/hookbridge/assets, reached from the
+    // program's own folder whatever the prefix; an "assets" folder beside the program (an
+    // unpacked archive) serves too. A program of the build tree runs on the source tree's assets.
+    std::vector<std::filesystem::path> candidates;
     if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
+        const std::filesystem::path programDir(base);
         SDL_free(base);
-        if (std::filesystem::exists(dir + "/scenes/build.json")) return dir;
+        candidates.push_back((programDir / HOOKBRIDGE_INSTALLED_ASSETS_FROM_PROGRAM).lexically_normal());
+        candidates.push_back(programDir / "assets");
+    }
+    for (const std::filesystem::path& dir : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(dir / "scenes" / "build.json", error)) return dir.string();
     }
     return HOOKBRIDGE_ASSETS_DIR;
 }
@@ -49,6 +60,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     Resources::setRoot(assets);
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     Time::reset();
+    clearQuitRequest();
 
     // A broken script is a bad command line: found before anything starts.
     std::optional<InputScript> script;
@@ -108,6 +120,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) break;
         if (window_) {
             if (!pollEvents(world)) break;
+            showPausedNotice(world, window_->paused());
             if (window_->paused()) {
                 waitWhilePaused(world);
                 last = std::chrono::steady_clock::now();  // the pause is not a long frame
@@ -125,6 +138,10 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         ++frames;
         elapsed += dt;
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
+        if (quitRequest_) {
+            Log::info("Quit requested");
+            break;
+        }
         if (Input::backPressed()) {
             Log::info("Back pressed with nothing to go back to: quitting");
             break;
@@ -143,7 +160,13 @@ void App::quit(int exitCode) {
 
 bool App::openWindow() {
     window_ = std::make_unique<Window>();
-    if (!window_->open({"Hook Bridge", options_.width, options_.height, options_.fullscreen})) {
+    Window::Options window;
+    window.width = options_.width;
+    window.height = options_.height;
+    window.fullscreen = options_.fullscreen;
+    window.fitToDisplay = !options_.windowSizeGiven;
+    window.iconFile = Resources::root() + "/icon.png";
+    if (!window_->open(window)) {
         window_.reset();
         return false;
     }
@@ -160,6 +183,17 @@ bool App::pollEvents(World& world) {
         if (e.type == SDL_QUIT) return false;
     }
     return true;
+}
+
+void App::showPausedNotice(World& world, bool show) {
+    auto* render = world.system<RenderSystem>();
+    if (!render || show == (pausedNotice_ != 0)) return;
+    if (show) {
+        pausedNotice_ = render->addOverlay(PausedNotice::draw, PausedNotice::kOverlayOrder);
+    } else {
+        render->removeOverlay(pausedNotice_);
+        pausedNotice_ = 0;
+    }
 }
 
 void App::waitWhilePaused(World& world) {

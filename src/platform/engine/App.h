@@ -21,6 +21,7 @@ struct AppOptions {
     std::string input;                    // input script played from the first frame (tests, replays)
     int width = 1280;
     int height = 720;
+    bool windowSizeGiven = false;         // --window: kept as it is; otherwise fitted to the display
     bool fullscreen = false;
     std::string assetsDir;                // default: the assets beside the program or in the source tree
     std::string dataDir;                  // default: the platform's per-user folder
@@ -32,10 +33,12 @@ struct AppOptions {
 // resizable window; with it, it needs neither display nor sound card.
 //
 // While the window has lost focus or is minimised the app is paused: it stops advancing the
-// world (no frames, no game time) and only redraws the last picture. This is the app's own state,
-// apart from the game's pause through Time::setTimeScale, which it never touches. Runs with a
-// frame or time limit or an input script never pause. Escape (or the Android back key) quits
-// when no component handled it that frame (Input::consumeBack); closing the window always quits.
+// world (no frames, no game time) and only redraws the last picture, veiled, with "Paused" over
+// it. This is the app's own state, apart from the game's pause through Time::setTimeScale, which
+// it never touches. Runs with a frame or time limit or an input script never pause. Escape (or the
+// Android back key) quits when no component handled it that frame (Input::consumeBack); closing
+// the window always quits, and so does a request from the game (requestQuit: a "Quit?" answered
+// yes, a script's "quit").
 class App final {
 public:
     explicit App(AppOptions options);
@@ -53,6 +56,12 @@ public:
     // Ends the run after the current frame with this exit code.
     void quit(int exitCode);
 
+    // Asks the running app to stop after the current frame, as closing its window does. Works
+    // from anywhere (game code, the input script); a headless test world reads the request.
+    static void requestQuit() { quitRequest_ = true; }
+    static bool quitRequested() { return quitRequest_; }
+    static void clearQuitRequest() { quitRequest_ = false; }
+
     static std::string defaultAssetsDir();
 
 private:
@@ -60,10 +69,13 @@ private:
     bool pollEvents(World& world);  // false when the player closed the window
     void waitWhilePaused(World& world);
     bool writeScreenshot(World& world);
+    void showPausedNotice(World& world, bool show);
 
     AppOptions options_;
     std::unique_ptr<Window> window_;  // none when headless
+    int pausedNotice_ = 0;  // the overlay's id while it is shown
     bool quitRequested_ = false;
+    static inline bool quitRequest_ = false;
     int exitCode_ = 0;
 };
 

@@ -162,6 +162,7 @@ struct FieldCodec<Ref<T>> {
         Ref<T>* field = &out;
         ctx.deferRef(field, j["ref"].get<std::string>(), [field, wanted](Entity* e) -> std::string {
             if constexpr (std::is_same_v<T, Entity>) {
+                (void)wanted;  // an entity reference looks for no component
                 *field = Ref<Entity>(e);
             } else {
                 Component* c = e->getComponent(*wanted);

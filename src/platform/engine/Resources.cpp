@@ -113,6 +113,10 @@ bool Resources::readJsonFile(const std::string& file, nlohmann::json& out, std::
         error = file + ": cannot be read";
         return false;
     }
+    return parseJson(text, file, out, error);
+}
+
+bool Resources::parseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
     if (const std::size_t at = tooDeepAt(text, kMostJsonNesting); at != std::string::npos) {
         error = file + ": nested more than " + std::to_string(kMostJsonNesting) + " deep at " + lineAndColumn(text, at);
         return false;

@@ -29,6 +29,8 @@ public:
     // deep (the game's own files nest less than 20).
     static constexpr int kMostJsonNesting = 128;
     static bool readJsonFile(const std::string& file, nlohmann::json& out, std::string& error);
+    // The same for a text already read; `file` names it in the message.
+    static bool parseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
 };
 
 }  // namespace engine

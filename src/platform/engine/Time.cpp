@@ -22,6 +22,8 @@ void Time::reset() {
     timeScale_ = 1.0f;
     frameCount_ = 0;
     inPhysicsStep_ = false;
+    simulationSpeed_ = 1;
+    drawsFrame_ = true;
 }
 
 }  // namespace engine

@@ -23,9 +23,20 @@ public:
     // Inside onPhysicsStep, deltaTime() reads the fixed step.
     static bool inPhysicsStep() { return inPhysicsStep_; }
 
+    // Fast-forward: every frame of the app runs this many whole frames of the world (1, 2, 4...),
+    // each exactly as at speed 1, and draws only the last. The game thus plays the very same
+    // physics steps, animations and timers, only more of them per shown frame, so what happens
+    // does not depend on the speed. Real-time things (interface tweens, input scripts) run faster
+    // with it. Values below 1 read as 1.
+    static int simulationSpeed() { return simulationSpeed_; }
+    static void setSimulationSpeed(int speed) { simulationSpeed_ = speed < 1 ? 1 : speed; }
+    // False in the frames a fast-forward runs without showing them.
+    static bool drawsFrame() { return drawsFrame_; }
+
     // Main loop only.
     static void beginFrame(float unscaledDt);
     static void enterPhysicsStep(bool inside);
+    static void setDrawsFrame(bool draws) { drawsFrame_ = draws; }
     static void reset();
 
 private:
@@ -37,6 +48,8 @@ private:
     static inline float timeScale_ = 1.0f;
     static inline std::uint64_t frameCount_ = 0;
     static inline bool inPhysicsStep_ = false;
+    static inline int simulationSpeed_ = 1;
+    static inline bool drawsFrame_ = true;
 };
 
 }  // namespace engine

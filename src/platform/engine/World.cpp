@@ -143,6 +143,16 @@ void World::physicsSystems() {
 }
 
 void World::frame(float unscaledDt) {
+    // Read once: a frame that changes the speed changes the next shown frame, not this one.
+    const int speed = Time::simulationSpeed();
+    for (int i = 0; i < speed; ++i) {
+        Time::setDrawsFrame(i == speed - 1);
+        simulateFrame(unscaledDt);
+    }
+    Time::setDrawsFrame(true);
+}
+
+void World::simulateFrame(float unscaledDt) {
     Time::beginFrame(unscaledDt);
     for (const auto& s : systems_) s->beginFrame();
     runStarts();

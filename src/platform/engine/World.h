@@ -49,7 +49,8 @@ public:
     // as many physics steps as the scaled time allows (onPhysicsStep, then the systems' step with
     // its contact callbacks); onFrame; routines; systems' lateFrame (animations, tweens);
     // systems' render (drawing, view checks); end-of-frame destruction; a pending scene load;
-    // systems' endFrame.
+    // systems' endFrame. At a simulation speed above 1 (Time::setSimulationSpeed) it runs that
+    // many such frames of unscaledDt each, drawing the last only.
     void frame(float unscaledDt);
     // One fixed physics step as the frame makes it: physicsHooks(), then physicsSystems().
     // Benchmarks time the two halves apart.
@@ -97,6 +98,7 @@ public:
     void destroyAll();
 
 private:
+    void simulateFrame(float unscaledDt);
     void collectFrameComponents(std::vector<Component*> TreeIndex::*list);
     void runStarts();
     void runPhysicsSteps();

@@ -10,7 +10,8 @@ namespace engine {
 
 // One thing the player (or a test, or a replay) did, waiting for the frame that takes it in.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Click, FocusLost };
+    // Quit: the player closed the window (a script's way of ending the run where it stands).
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Click, FocusLost, Quit };
     // Where a pointer event's position is: none (it stays where it was), output pixels, or world
     // units, turned into pixels through the main camera when the event is taken in.
     enum class Space { None, Screen, World };

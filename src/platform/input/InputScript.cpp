@@ -45,13 +45,15 @@ std::string readPointer(const nlohmann::json& j, InputEvent& e) {
 std::string InputScript::readEntry(const nlohmann::json& j, std::vector<Entry>& out) {
     if (!j.is_object()) return "expected an object";
     for (const auto& [key, value] : j.items())
-        if (key != "t" && key != "pointer" && key != "world" && key != "screen" && key != "click" && key != "key")
+        if (key != "t" && key != "pointer" && key != "world" && key != "screen" && key != "click" && key != "key" &&
+            key != "quit")
             return "unknown field \"" + key + "\"";
     const auto t = j.find("t");
     if (t == j.end() || !t->is_number() || !(t->get<double>() >= 0.0) || !std::isfinite(t->get<double>()))
         return "\"t\" is the time in seconds, 0 or more";
-    const int actions = int(j.contains("pointer")) + int(j.contains("click")) + int(j.contains("key"));
-    if (actions != 1) return "give exactly one of \"pointer\", \"click\" or \"key\"";
+    const int actions =
+        int(j.contains("pointer")) + int(j.contains("click")) + int(j.contains("key")) + int(j.contains("quit"));
+    if (actions != 1) return "give exactly one of \"pointer\", \"click\", \"key\" or \"quit\"";
     if (!j.contains("pointer") && (j.contains("world") || j.contains("screen")))
         return "\"world\" and \"screen\" go with \"pointer\"";
     const double time = t->get<double>();
@@ -60,6 +62,11 @@ std::string InputScript::readEntry(const nlohmann::json& j, std::vector<Entry>& 
     if (j.contains("pointer")) {
         InputEvent e;
         if (std::string err = readPointer(j, e); !err.empty()) return err;
+        out.push_back({time, e});
+    } else if (j.contains("quit")) {
+        if (j["quit"] != true) return "\"quit\" is true";
+        InputEvent e;
+        e.kind = Kind::Quit;
         out.push_back({time, e});
     } else if (j.contains("click")) {
         if (!j["click"].is_string() || j["click"].get<std::string>().empty())

@@ -15,7 +15,8 @@ namespace engine {
 //     {"t": 0.6, "pointer": "move", "screen": [640, 360]}, output pixels
 //     {"t": 1.0, "pointer": "up"},                        where the pointer is
 //     {"t": 2.0, "click": "UI/Canvas/PlayButton"},        press and release on a UI widget
-//     {"t": 3.0, "key": "Escape"}                          press and release of a key (SDL's names)
+//     {"t": 3.0, "key": "Escape"},                         press and release of a key (SDL's names)
+//     {"t": 9.0, "quit": true}                             the window closed: the run ends there
 //   ]}
 // Times are seconds since the script started, of the run's frame time: unscaled, so a script
 // still clicks through a menu that paused the game, and with a fixed frame time it lands on the

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "input/Input.h"
@@ -167,6 +168,9 @@ bool InputSystem::apply(const InputEvent& e) {
             return true;
         case Kind::Click:
             return true;  // expanded before it gets here
+        case Kind::Quit:
+            App::requestQuit();
+            return true;
     }
     return true;
 }

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace engine {
 
@@ -25,11 +27,11 @@ public:
         const auto key = std::make_pair(size, bold);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
         if (fonts_.size() >= kMostOpenFonts) closeFonts();
-        const char* file = bold ? FontCache::kBoldFile : FontCache::kRegularFile;
-        TTF_Font* font = TTF_OpenFont(file, size);
+        const std::string file = FontCache::fontFile(bold);
+        TTF_Font* font = TTF_OpenFont(file.c_str(), size);
         if (!font && !warned_[bold]) {
             warned_[bold] = true;
-            Log::warning(std::string("Cannot open the font ") + file + ": " + TTF_GetError());
+            Log::warning("Cannot open the font " + file + ": " + TTF_GetError());
         }
         if (font) fonts_.emplace(key, font);
         return font;
@@ -64,6 +66,16 @@ OpenFonts& openFonts() {
     return fonts;
 }
 }  // namespace
+
+std::string FontCache::fontFile(bool bold) {
+    const std::string name = std::string("/fonts/") + (bold ? kBoldName : kRegularName);
+    const std::string inUse = Resources::root() + name;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(inUse, error)) return inUse;
+    const std::string ofTheBuild = HOOKBRIDGE_ASSETS_DIR + name;
+    if (std::filesystem::is_regular_file(ofTheBuild, error)) return ofTheBuild;
+    return inUse;  // missing everywhere: the warning names the file the assets should hold
+}
 
 int FontCache::pixelSize(float size) {
     if (!(size >= 1.0f)) return 1;

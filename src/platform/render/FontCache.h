@@ -13,12 +13,19 @@ namespace engine {
 // The game's typeface, DejaVu Sans (bold for titles), opened once per pixel size. Measuring needs
 // no display, so headless bounds and layouts match the window's. A missing font file is one
 // warning; measurements then fall back to an estimate and nothing is drawn.
+//
+// The font ships with the game, in the assets' fonts/ folder, so text looks the same on every
+// machine and an installed game needs no font package.
 class FontCache final {
 public:
     FontCache() = delete;
 
-    static constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* kRegularName = "DejaVuSans.ttf";
+    static constexpr const char* kBoldName = "DejaVuSans-Bold.ttf";
+
+    // The font file to open: the one in the assets in use (Resources::root()), or, for a run whose
+    // assets hold no fonts (a test's fixture folder), the one of the build's own assets.
+    static std::string fontFile(bool bold);
 
     // nullptr when the font cannot be opened. The size is rounded to whole pixels.
     static _TTF_Font* font(float pixelSize, bool bold);

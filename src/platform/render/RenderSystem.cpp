@@ -1,10 +1,13 @@
 #include "render/RenderSystem.h"
 
+#include "engine/Time.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "render/Camera.h"
 #include "render/Palette.h"
@@ -68,8 +71,8 @@ void RenderSystem::render() {
     const std::vector<Camera*> cameras = Camera::allCameras();
     // Headless, nobody sees the frame and no game rule depends on its pixels: only the bounds
     // and view checks are worked out, which keeps long headless replays fast. A screenshot
-    // draws the frame on demand (captureFrame).
-    if (window_) {
+    // draws the frame on demand (captureFrame). A fast-forward shows only its last frame.
+    if (window_ && Time::drawsFrame()) {
         drawWorld(*painter_, items, cameras);
         drawOverlays(*painter_);
         painter_->flush();

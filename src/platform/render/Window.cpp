@@ -1,6 +1,10 @@
 #include "render/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -17,25 +21,55 @@ bool Window::startVideo() {
     return true;
 }
 
+Window::Placement Window::fitInto(int width, int height, const SDL_Rect& usable) {
+    const int roomW = std::max(kMinWidth, usable.w - 2 * kBorderAllowance);
+    const int roomH = std::max(kMinHeight, usable.h - kTitleBarAllowance - kBorderAllowance);
+    const double scale = std::min({1.0, static_cast<double>(roomW) / width, static_cast<double>(roomH) / height});
+    // A hair over the product before rounding down: 720 * (664 / 720) must stay 664, not 663.
+    const int w = std::max(kMinWidth, static_cast<int>(std::floor(width * scale + 1e-6)));
+    const int h = std::max(kMinHeight, static_cast<int>(std::floor(height * scale + 1e-6)));
+    // Centred in the area, the title bar above the window counted as part of it.
+    const int x = usable.x + (usable.w - w) / 2;
+    const int y = usable.y + kTitleBarAllowance + (usable.h - kTitleBarAllowance - h) / 2;
+    return {x, std::max(usable.y, y), w, h};
+}
+
 bool Window::open(const Options& options) {
     close();
     if (!startVideo()) return false;
     fullscreen_ = options.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    Placement place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), options.width,
+                    options.height};
+    SDL_Rect usable{};
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        place = fitInto(options.width, options.height, usable);
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window_) {
         Log::error(std::string("Cannot open the window: ") + SDL_GetError());
         close();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 240);
     if (!createRenderer()) {
         close();
         return false;
     }
+    // After the renderer: an OpenGL renderer makes SDL create the X11 window again, which drops a
+    // minimum set before.
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    if (!options.iconFile.empty()) showIcon(options.iconFile);
     return true;
+}
+
+void Window::showIcon(const std::string& file) {
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        Log::warning("Cannot read the window's icon " + file + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool Window::createRenderer() {

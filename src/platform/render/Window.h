@@ -4,6 +4,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace engine {
@@ -13,17 +14,37 @@ namespace engine {
 // software renderer where it has nothing better (SDL's dummy video driver). F11 and Alt+Enter
 // switch fullscreen (the desktop's resolution, no mode change).
 //
+// Its default size fits the usable part of the display (without panels and docks, with room for
+// the title bar), keeping the asked shape; a size given on the command line is kept. It cannot be
+// made smaller than kMinWidth x kMinHeight, below which the game's screens no longer fit.
+//
 // It also says when the game should pause: while the window has lost focus, is minimised, or
 // the app is in the background (mobile). The app then stops advancing the world, separately
 // from the game's own pause (Time::setTimeScale), which it never touches.
 class Window final {
 public:
+    static constexpr int kMinWidth = 480;
+    static constexpr int kMinHeight = 320;
+    // Room kept above the window for the title bar a window manager adds, and at its sides.
+    static constexpr int kTitleBarAllowance = 48;
+    static constexpr int kBorderAllowance = 8;
+
     struct Options {
         std::string title = "Hook Bridge";
         int width = 1280;  // in points
         int height = 720;
         bool fullscreen = false;
+        bool fitToDisplay = true;  // shrink (same shape) to fit the display's usable area
+        std::string iconFile;      // PNG shown by the desktop for the window; none when empty
     };
+
+    struct Placement {
+        int x, y, width, height;
+    };
+    // Where a window of this size goes in a display's usable area: as it is when it fits with its
+    // title bar and borders, otherwise scaled down to fit (keeping its shape, never below the
+    // minimum); centred in the area.
+    static Placement fitInto(int width, int height, const SDL_Rect& usable);
 
     Window() = default;
     ~Window();
@@ -49,6 +70,7 @@ public:
 
 private:
     bool startVideo();
+    void showIcon(const std::string& file);
     bool createRenderer();
 
     SDL_Window* window_ = nullptr;

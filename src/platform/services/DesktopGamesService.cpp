@@ -49,7 +49,15 @@ void DesktopGamesService::authenticate(SignInInteractivity, SignInDone done) {
     signingIn_.push_back(std::move(done));
 }
 
-void DesktopGamesService::update(double) {
+void DesktopGamesService::setAchievementTitle(const std::string& achievementId, const std::string& title) {
+    titles_[achievementId] = title;
+}
+
+void DesktopGamesService::update(double unscaledSeconds) {
+    if (!toasts_.empty()) {
+        toasts_.front().shownFor += unscaledSeconds;
+        if (toasts_.front().shownFor >= kToastSeconds) toasts_.erase(toasts_.begin());
+    }
     if (signingIn_.empty()) return;
     signedIn_ = true;
     debug("Games service: signed in on this computer");
@@ -82,6 +90,7 @@ void DesktopGamesService::incrementEvent(const std::string& eventId, unsigned st
     if (refuse("event", eventId, {})) return;
     unsigned long long& count = record().events[eventId];
     count += steps;
+    remember("event " + eventId + " +" + std::to_string(steps));
     save();
     debug("Games service: event " + eventId + " + " + std::to_string(steps) + " = " + std::to_string(count));
 }
@@ -96,6 +105,7 @@ void DesktopGamesService::incrementAchievement(const std::string& achievementId,
     }
     Achievement& a = record().achievements[achievementId];
     a.steps = std::min(kMostSteps, a.steps + steps);
+    remember("achievement " + achievementId + " +" + std::to_string(steps));
     save();
     debug("Games service: achievement " + achievementId + " at " + std::to_string(a.steps) + " steps");
     answer(done, true);
@@ -106,7 +116,10 @@ void DesktopGamesService::unlockAchievement(const std::string& achievementId, Do
     Achievement& a = record().achievements[achievementId];
     if (!a.unlocked) {
         a.unlocked = true;
+        remember("unlock " + achievementId);
         save();
+        const auto title = titles_.find(achievementId);
+        toasts_.push_back({achievementId, title == titles_.end() ? achievementId : title->second, 0.0});
     }
     debug("Games service: achievement " + achievementId + " unlocked");
     answer(done, true);
@@ -118,6 +131,7 @@ void DesktopGamesService::reportScore(const std::string& leaderboardId, long lon
     const auto it = scores.find(leaderboardId);
     if (it == scores.end() || score > it->second) {
         scores[leaderboardId] = score;
+        remember("score " + leaderboardId + " " + std::to_string(score));
         save();
     }
     answer(done, true);
@@ -148,6 +162,15 @@ std::optional<long long> DesktopGamesService::bestScore(const std::string& leade
     return it->second;
 }
 
+const std::vector<std::string>& DesktopGamesService::history() const { return record().history; }
+
+void DesktopGamesService::remember(std::string report) const {
+    std::vector<std::string>& history = record().history;
+    history.push_back(std::move(report));
+    if (history.size() > kHistoryLength)
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+}
+
 DesktopGamesService::Record& DesktopGamesService::record() const {
     if (record_) return *record_;
     record_.emplace();
@@ -173,6 +196,15 @@ std::string DesktopGamesService::decode(const nlohmann::json& doc, Record& out) 
         if (std::string e = decodeEvents(*it, out.events); !e.empty()) return e;
     if (auto it = doc.find("leaderboards"); it != doc.end())
         if (std::string e = decodeScores(*it, out.scores); !e.empty()) return e;
+    if (auto it = doc.find("history"); it != doc.end()) {
+        if (!it->is_array()) return "history: expected a list";
+        for (const auto& line : *it) {
+            if (!line.is_string()) return "history: every entry is a line of text";
+            out.history.push_back(line.get<std::string>());
+        }
+        if (out.history.size() > kHistoryLength)
+            out.history.erase(out.history.begin(), out.history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+    }
     if (auto it = doc.find("achievements"); it != doc.end()) {
         if (!it->is_object()) return "achievements: expected an object";
         for (const auto& [id, a] : it->items()) {
@@ -197,6 +229,7 @@ void DesktopGamesService::save() const {
     for (const auto& [id, a] : record_->achievements)
         doc["achievements"][id] = {{"steps", a.steps}, {"unlocked", a.unlocked}};
     for (const auto& [id, score] : record_->scores) doc["leaderboards"][id] = score;
+    doc["history"] = record_->history;
     writeFileAtomically(file_, doc.dump(2) + "\n");
 }
 

@@ -15,10 +15,21 @@ namespace engine::services {
 // the data folder, rewritten atomically on every change. The file is read on first use; one that
 // cannot be read is moved aside as "gamesservice.json.broken" with a warning, and the service
 // starts empty, as the game's saves do. Reports made before sign-in are dropped (the callbacks
-// say false), as the online service would.
+// say false), as the online service would. Beside the totals the file keeps the latest reports
+// in the order they came ("history": "event <id> +n", "achievement <id> +n", "unlock <id>",
+// "score <id> n"), so a developer can follow what the game sent. The first unlock of an achievement shows a toast (the
+// UI draws currentToast()) for a few seconds of real time, one after another.
 class DesktopGamesService final : public GamesService {
 public:
     static constexpr const char* kFileName = "gamesservice.json";
+    static constexpr double kToastSeconds = 3.5;
+    static constexpr std::size_t kHistoryLength = 200;
+
+    struct Toast {
+        std::string achievementId;
+        std::string title;
+        double shownFor = 0.0;  // seconds of real time
+    };
 
     using GamesService::authenticate;
 
@@ -40,8 +51,16 @@ public:
     long long achievementSteps(const std::string& achievementId) const;
     bool isUnlocked(const std::string& achievementId) const;
     std::optional<long long> bestScore(const std::string& leaderboardId) const;
+    // The latest reports, oldest first.
+    const std::vector<std::string>& history() const;
     const GamesClientConfig& config() const { return config_; }
     std::string filePath() const;
+
+    // The name a toast shows for an achievement (an online service knows them from its
+    // configuration of the app); without one it shows the identifier.
+    void setAchievementTitle(const std::string& achievementId, const std::string& title);
+    // The toast on screen now, or nullptr.
+    const Toast* currentToast() const { return toasts_.empty() ? nullptr : &toasts_.front(); }
 
 private:
     struct Achievement {
@@ -52,10 +71,12 @@ private:
         std::map<std::string, unsigned long long> events;
         std::map<std::string, Achievement> achievements;
         std::map<std::string, long long> scores;
+        std::vector<std::string> history;
     };
 
     Record& record() const;  // loads the file on first use
     void save() const;
+    void remember(std::string report) const;
     bool refuse(const char* what, const std::string& id, const Done& done) const;
     void debug(const std::string& line) const;
     static void answer(const Done& done, bool success);
@@ -67,6 +88,8 @@ private:
     bool activated_ = false;
     bool signedIn_ = false;
     std::vector<SignInDone> signingIn_;
+    std::map<std::string, std::string> titles_;
+    std::vector<Toast> toasts_;  // the first is on screen
     mutable std::optional<Record> record_;
     mutable std::string file_;  // where the record was read from
 };

@@ -5,9 +5,11 @@
 #include "engine/World.h"
 #include "render/Painter.h"
 #include "ui/Canvas.h"
+#include "ui/ClickMessage.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/PunchOnClick.h"
+#include "ui/UIBackKey.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIInputField.h"
@@ -35,11 +37,13 @@ void registerUiTypes() {
                              {"Caption", UITextStyle::Caption},
                              {"Button", UITextStyle::Button}});
     registerComponent<PunchOnClick>();
+    registerComponent<ClickMessage>();
     registerComponent<Canvas>();
     registerComponent<RectTransform>();
     registerComponent<UIImage>();
     registerComponent<UIText>();
     registerComponent<UIButton>();
+    registerComponent<UIBackKey>();
     registerComponent<UIToggle>();
     registerComponent<UIInputField>();
     registerComponent<EventSystem>();

@@ -11,6 +11,9 @@
 #include "render/Painter.h"
 #include "render/RenderSystem.h"
 #include "ui/Canvas.h"
+#include "services/DesktopAds.h"
+#include "ui/UIBackKey.h"
+#include "ui/UIButton.h"
 #include "ui/UIGraphic.h"
 #include "ui/UIInputField.h"
 #include "ui/UISelectable.h"
@@ -55,6 +58,11 @@ UiSystem::UiSystem(World& world, const SystemOptions&) : world_(world) {
             kCanvasOverlayOrder);
         render->addOverlay(
             [this, alive](Painter& painter) {
+                if (!alive.expired()) toast_.draw(painter);
+            },
+            kToastOverlayOrder);
+        render->addOverlay(
+            [this, alive](Painter& painter) {
                 if (!alive.expired()) ads_.draw(painter);
             },
             kAdsOverlayOrder);
@@ -79,6 +87,7 @@ void UiSystem::handleEvent(const SDL_Event& event) {
 
 void UiSystem::beginFrame() {
     takeTypedText();
+    routeBack();
     routePointer();
     refreshWidgets();
 }
@@ -104,6 +113,37 @@ void UiSystem::takeTypedText() {
         Input::consumeBack();
         focus(nullptr);
     }
+}
+
+void UiSystem::routeBack() {
+    if (!Input::backPressed()) return;
+    if (AdsOverlay::showing()) {
+        // Back over a video closes it, as its skip control does: a skipped video pays nothing.
+        Input::consumeBack();
+        if (services::DesktopAds* ads = services::DesktopAds::active()) ads->skip();
+        return;
+    }
+    UISelectable* target = backKeyTarget();
+    if (!target) return;
+    Input::consumeBack();
+    target->onPointerClick();
+}
+
+UISelectable* UiSystem::backKeyTarget() const {
+    std::vector<UiItem> items;
+    UiTree::collectAll(world_, UiLayout::outputSize(), false, items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        // Folded away or squashed flat (a popup scaled to nothing): not on the screen.
+        const Rect box = it->placement.pixelBox();
+        if (box.w < 1.0f || box.h < 1.0f) continue;
+        for (const Entity* e = &it->graphic->entity(); e; e = e->parent()) {
+            if (e->getComponent<Canvas>()) break;
+            const UIBackKey* key = e->getComponent<UIBackKey>();
+            UIButton* button = e->getComponent<UIButton>();
+            if (key && key->enabled() && button && button->isActiveAndEnabled() && button->interactable) return button;
+        }
+    }
+    return nullptr;
 }
 
 void UiSystem::routePointer() {

@@ -7,6 +7,7 @@
 #include "engine/EngineModules.h"
 #include "engine/Ref.h"
 #include "engine/System.h"
+#include "ui/AchievementToast.h"
 #include "ui/AdsOverlay.h"
 
 namespace engine {
@@ -23,13 +24,16 @@ class World;
 // on it or its nearest ancestor is the widget it works. A press on a widget and the release over
 // the same widget is a click; a press that lands on UI belongs to the UI until its release (the
 // game's world dragging asks EventSystem::pressTakenByUI / isPointerOverUI). Text typed while an
-// input field has the focus goes to it. While a desktop rewarded video runs, its overlay takes
-// the pointer instead. It draws every canvas (and above them the video overlay) through the
-// render system's overlays, and answers Input's scripted clicks by entity path.
+// input field has the focus goes to it. The back key ends an edit, skips a running video, or
+// presses the topmost button marked UIBackKey; otherwise it is left to the game. While a desktop
+// rewarded video runs, its overlay takes the pointer instead. It draws every canvas (above them
+// the achievement toast, then the video overlay) through the render system's overlays, and
+// answers Input's scripted clicks by entity path.
 class UiSystem final : public System {
 public:
     // Overlay orders: the canvases right after the world, the video above anything else.
     static constexpr int kCanvasOverlayOrder = 0;
+    static constexpr int kToastOverlayOrder = 999'999;  // over the menus, under a video
     static constexpr int kAdsOverlayOrder = 1'000'000;
 
     UiSystem(World& world, const SystemOptions& options);
@@ -59,12 +63,15 @@ public:
     // The centre of the widget at a scene path in output pixels; nothing (and an error line
     // naming the path) when there is no such entity, it is inactive or on no canvas.
     std::optional<Vec2> clickPoint(const std::string& path) const;
+    // The button the back key would press now: the topmost active, interactable UIBackKey button.
+    UISelectable* backKeyTarget() const;
 
     // Every canvas, in order (the render system calls it after drawing the world).
     void drawCanvases(Painter& painter) const;
 
 private:
     void takeTypedText();
+    void routeBack();
     void routePointer();
     void refreshWidgets();
     void setTextInput(bool on);
@@ -74,6 +81,7 @@ private:
     World& world_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the overlays' check that we still exist
     AdsOverlay ads_;
+    AchievementToast toast_;
     Ref<UISelectable> hovered_;
     Ref<UISelectable> pressed_;
     Ref<UIInputField> focused_;

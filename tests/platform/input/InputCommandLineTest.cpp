@@ -35,9 +35,27 @@ TEST_F(InputCommandLineTest, ABrokenScriptStopsTheRunBeforeItStarts) {
     EXPECT_NE(missing.output.find(data.file("none.json") + ": cannot be read"), std::string::npos) << missing.output;
 }
 
-TEST_F(InputCommandLineTest, AnEscapeNobodyHandlesEndsTheRun) {
-    data.write("esc.json", R"({"events": [{"t": 0.5, "key": "Escape"}]})");
-    const RunResult r = runGame("--headless --frames 600 --input '" + data.file("esc.json") + "'" + common());
+// In the main menu the back key asks "Quit?": the run ends on yes only.
+TEST_F(InputCommandLineTest, EscapeInTheMainMenuQuitsOnlyWhenTheQuestionIsAnsweredYes) {
+    const std::string escapes = R"({"t": 1.5, "key": "Escape"})";
+    data.write("no.json", R"({"events": [)" + escapes + R"(, {"t": 2.0, "click": "UI/QuitPopup/Panel/NoButton"},
+                                           {"t": 2.5, "key": "Escape"}, {"t": 3.0, "key": "Escape"}]})");
+    const RunResult no = runGame("--headless --frames 240 --input '" + data.file("no.json") + "'" + common());
+    EXPECT_EQ(no.exitCode, 0) << no.output;
+    EXPECT_EQ(no.output.find("[error]"), std::string::npos) << no.output;
+    EXPECT_NE(no.output.find("Stopped after 240 frames"), std::string::npos)
+        << "no, then Escape twice (ask again, close the question): the game goes on\n" << no.output;
+
+    data.write("yes.json", R"({"events": [)" + escapes + R"(, {"t": 2.0, "click": "UI/QuitPopup/Panel/YesButton"}]})");
+    const RunResult yes = runGame("--headless --frames 600 --input '" + data.file("yes.json") + "'" + common());
+    EXPECT_EQ(yes.exitCode, 0) << yes.output;
+    EXPECT_NE(yes.output.find("Stopped after 122 frames"), std::string::npos) << yes.output;
+}
+
+// A script ends the run where it stands, as a player closing the window does.
+TEST_F(InputCommandLineTest, AScriptedQuitEndsTheRun) {
+    data.write("quit.json", R"({"events": [{"t": 0.5, "quit": true}]})");
+    const RunResult r = runGame("--headless --frames 600 --input '" + data.file("quit.json") + "'" + common());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Stopped after 31 frames"), std::string::npos) << r.output;
 }

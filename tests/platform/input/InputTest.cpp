@@ -234,7 +234,7 @@ TEST(InputScriptTest, BrokenScriptsAreRejectedNamingTheEntryAndTheFault) {
         {R"({"events": [{"pointer": "down"}]})", "event 1: \"t\" is the time in seconds, 0 or more"},
         {R"({"events": [{"t": -1, "pointer": "down"}]})", "event 1: \"t\" is the time in seconds, 0 or more"},
         {R"({"events": [{"t": "soon", "pointer": "down"}]})", "event 1: \"t\" is the time in seconds"},
-        {R"({"events": [{"t": 0}]})", "event 1: give exactly one of \"pointer\", \"click\" or \"key\""},
+        {R"({"events": [{"t": 0}]})", "event 1: give exactly one of \"pointer\", \"click\", \"key\" or \"quit\""},
         {R"({"events": [{"t": 0, "pointer": "down", "click": "A"}]})", "event 1: give exactly one of"},
         {R"({"events": [{"t": 0, "pointer": "press"}]})", "event 1: \"pointer\" is \"down\", \"move\" or \"up\""},
         {R"({"events": [{"t": 0, "pointer": "move"}]})", "event 1: a \"move\" needs \"world\" or \"screen\""},
@@ -249,6 +249,8 @@ TEST(InputScriptTest, BrokenScriptsAreRejectedNamingTheEntryAndTheFault) {
         {R"({"events": [{"t": 0, "click": 4}]})", "event 1: \"click\" is the scene path of a UI entity"},
         {R"({"events": [{"t": 0, "key": "NoSuchKey"}]})", "event 1: \"NoSuchKey\" is no key name"},
         {R"({"events": [{"t": 0, "click": "A", "world": [1, 1]}]})", "event 1: \"world\" and \"screen\" go with"},
+        {R"({"events": [{"t": 0, "quit": false}]})", "event 1: \"quit\" is true"},
+        {R"({"events": [{"t": 0, "quit": true, "key": "Escape"}]})", "event 1: give exactly one of"},
     };
     for (const BadScript& c : cases) {
         SCOPED_TRACE(c.json);

@@ -74,10 +74,85 @@ TEST(WindowTest, F11AndAltEnterSwitchFullscreen) {
     EXPECT_FALSE(window.fullscreen()) << "Enter alone is no switch";
 }
 
+struct FitCase {
+    const char* name;
+    int width, height;
+    SDL_Rect usable;
+    engine::Window::Placement placed;
+};
+
+TEST(WindowTest, TheDefaultSizeFitsTheUsableAreaWithItsTitleBar) {
+    using W = engine::Window;
+    const FitCase cases[] = {
+        // Fits with room for the title bar: the size is kept, the window centred below the bar.
+        {"large screen", 1280, 720, {0, 0, 1920, 1040}, {320, 184, 1280, 720}},
+        // The whole height would hide the bottom under the title bar: same shape, smaller.
+        {"screen of the window's size", 1280, 720, {0, 0, 1280, 720}, {50, 52, 1180, 664}},
+        // A panel on the left and one on top: the area starts past them.
+        {"panels", 1280, 720, {64, 32, 1216, 736}, {72, 86, 1200, 675}},
+        // Never below the minimum, even on a screen smaller than that.
+        {"tiny screen", 1280, 720, {0, 0, 400, 300}, {-40, 14, W::kMinWidth, W::kMinHeight}},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const W::Placement got = W::fitInto(c.width, c.height, c.usable);
+        EXPECT_EQ(got.width, c.placed.width);
+        EXPECT_EQ(got.height, c.placed.height);
+        EXPECT_EQ(got.x, c.placed.x);
+        EXPECT_EQ(got.y, c.placed.y);
+        if (c.usable.w >= W::kMinWidth) {
+            EXPECT_GE(got.y - W::kTitleBarAllowance, c.usable.y) << "the title bar stays inside the area";
+            EXPECT_LE(got.y + got.height, c.usable.y + c.usable.h) << "the bottom stays inside the area";
+            EXPECT_NEAR(static_cast<double>(got.width) / got.height, 16.0 / 9.0, 0.01) << "same shape";
+        }
+    }
+}
+
+// SDL's dummy video driver has one 1024x768 display.
+TEST(WindowTest, AnOpenWindowFitsTheDisplayUnlessItsSizeWasGivenAndHasAMinimum) {
+    SDL_Rect usable{};
+    {
+        engine::Window probe;
+        ASSERT_TRUE(probe.open({"probe", 640, 360, false, false, ""}));
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    }
+    const engine::Window::Placement fitted = engine::Window::fitInto(1280, 720, usable);
+    struct Case {
+        bool fit;
+        int width, height;
+    } const cases[] = {{true, fitted.width, fitted.height}, {false, 1280, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit ? "fitted" : "given");
+        engine::Window window;
+        ASSERT_TRUE(window.open({"test", 1280, 720, false, c.fit, ""}));
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window.sdlWindow(), &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        SDL_GetWindowMinimumSize(window.sdlWindow(), &w, &h);
+        EXPECT_EQ(w, engine::Window::kMinWidth);
+        EXPECT_EQ(h, engine::Window::kMinHeight);
+    }
+    EXPECT_LE(fitted.height + engine::Window::kTitleBarAllowance, usable.h);
+}
+
+TEST(WindowTest, AnUnreadableIconIsAWarningAndTheWindowStillOpens) {
+    testing_support::TempDir dir;
+    dir.write("icon.png", "not a picture");
+    engine::LogCapture log;
+    engine::Window window;
+    ASSERT_TRUE(window.open({"test", 640, 360, false, false, dir.file("icon.png")}));
+    EXPECT_TRUE(log.containsPart(engine::LogLevel::Warning, "Cannot read the window's icon " + dir.file("icon.png")));
+    log.clear();
+    engine::Window withIcon;
+    ASSERT_TRUE(withIcon.open({"test", 640, 360, false, false, HOOKBRIDGE_ASSETS_DIR "/icon.png"}));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0) << "the game's own icon reads";
+}
+
 // Under SDL's dummy video driver (set by the test main) with its software renderer.
 TEST(WindowTest, AWindowDrawsTheFrameAtItsOutputSizeAndReadsItBack) {
     engine::Window window;  // outlives the world below, whose renderers draw through it
-    ASSERT_TRUE(window.open({"test", 640, 360, false}));
+    ASSERT_TRUE(window.open({"test", 640, 360, false, false, ""}));
     ASSERT_NE(window.sdlRenderer(), nullptr);
 
     testing_support::TestWorld tw;

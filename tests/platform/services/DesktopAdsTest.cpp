@@ -180,7 +180,9 @@ TEST_F(DesktopAdsTest, AListenerThatIsGoneIsNotCalled) {
     ads.show("Rewarded");
     const AdsSdk::ListenerRef kept(shortLived.get());
     shortLived.reset();
-    EXPECT_EQ(kept.get(), nullptr);
+    // Compared, not printed: GCC's optimiser cannot see that get() is null here and would warn
+    // (-Wuse-after-free) about printing the freed listener's address.
+    EXPECT_TRUE(kept.get() == nullptr);
     tw.frames(400);  // the start and the finish would have gone to it (ASan would see the call)
     EXPECT_FALSE(ads.isShowing());
 }

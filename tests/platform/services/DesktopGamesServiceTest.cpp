@@ -98,6 +98,10 @@ TEST_F(DesktopGamesServiceTest, EventsAchievementsAndScoresSurviveARestart) {
     EXPECT_FALSE(again.isUnlocked("ach_clear"));
     EXPECT_EQ(again.bestScore("board"), 10);
     EXPECT_EQ(again.bestScore("other"), std::nullopt);
+    EXPECT_EQ(again.history(),
+              (std::vector<std::string>{"event event_chests +2", "event event_chests +3", "event event_wins +0",
+                                        "achievement ach_clear +1", "unlock ach_enemy", "score board 10"}))
+        << "the reports in the order they came; refused and unchanged ones are not reports";
 
     signIn();
     service().incrementEvent("event_chests", 1);
@@ -114,6 +118,8 @@ TEST_F(DesktopGamesServiceTest, ADamagedFileIsMovedAsideAndTheServiceStartsEmpty
         "[1, 2, 3]",                                                           // not the record
         R"({"events": {"event_a": -1}})",                                      // not a count
         R"({"events": {"event_a": 4}, "achievements": {"x": {"steps": 1}}})",  // unlocked missing
+        R"({"events": {"event_a": 4}, "history": "event event_a +4"})",        // history not a list
+        R"({"events": {"event_a": 4}, "history": [4]})",                       // not a line of text
     };
     int copies = 0;
     for (const char* contents : damaged) {
@@ -133,6 +139,17 @@ TEST_F(DesktopGamesServiceTest, ADamagedFileIsMovedAsideAndTheServiceStartsEmpty
     service().incrementEvent("event_a", 1);
     const nlohmann::json written = nlohmann::json::parse(tw.data().read(DesktopGamesService::kFileName));
     EXPECT_EQ(written["events"]["event_a"], 1);
+}
+
+TEST_F(DesktopGamesServiceTest, TheHistoryKeepsOnlyTheLatestReports) {
+    signIn();
+    const std::size_t reports = DesktopGamesService::kHistoryLength + 5;
+    for (std::size_t i = 0; i < reports; ++i) service().incrementEvent("event_" + std::to_string(i), 1);
+    DesktopGamesService& again = restart();
+    ASSERT_EQ(again.history().size(), DesktopGamesService::kHistoryLength);
+    EXPECT_EQ(again.history().front(), "event event_5 +1") << "the oldest went first";
+    EXPECT_EQ(again.history().back(), "event event_" + std::to_string(reports - 1) + " +1");
+    EXPECT_EQ(again.eventCount("event_0"), 1u) << "the totals keep everything";
 }
 
 }  // namespace

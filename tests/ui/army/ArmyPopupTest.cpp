@@ -157,7 +157,8 @@ TEST_F(ArmyPopupTest, ReopeningDoesNotStackTheHandlers) {
 }
 
 TEST_F(ArmyPopupTest, BackClosesTheMessageFirstAndThenThePopupWhichSaves) {
-    savePlayer(200, 3);
+    savePlayer(200);
+    saveTrained(kSword, 3);  // with the archer, one below the limit of 5
     start();
     click(trainButton(kSword));
     click(trainButton(kArcher));
@@ -173,7 +174,7 @@ TEST_F(ArmyPopupTest, BackClosesTheMessageFirstAndThenThePopupWhichSaves) {
     engine::Input::injectKeyUp(SDLK_ESCAPE);
     tw.frames(2);
     EXPECT_FALSE(popup().entity().activeSelf());
-    EXPECT_EQ(ArmyDataGateway().getTrainedArmyInfo(kSword), 2);
+    EXPECT_EQ(ArmyDataGateway().getTrainedArmyInfo(kSword), 4);
 }
 
 TEST_F(ArmyPopupTest, ABadPopulationFormatIsReportedAndTheDefaultUsed) {

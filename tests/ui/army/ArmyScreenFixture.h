@@ -93,7 +93,7 @@ public:
     // The message the info popup shows to the player, or "" while it is closed.
     std::string shownMessage() {
         if (!ui().infoPopup || !ui().infoPopup->entity().activeInHierarchy()) return {};
-        return ui().infoPopup->message->text;
+        return ui().infoPopup->contentBox->text;
     }
     void closeMessage() {
         if (ui().infoPopup) ui().infoPopup->Hide();

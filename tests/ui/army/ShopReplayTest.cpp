@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kReplays = std::string(HOOKBRIDGE_FIXTURES_DIR) + "/../replays";
+const std::string kReplays = HOOKBRIDGE_REPLAYS_DIR;
 
 nlohmann::json readSaved(const testing_support::TempDir& data, const std::string& name) {
     if (!data.exists(name)) return nullptr;
@@ -36,7 +36,7 @@ TEST(ShopReplayTest, TheRecordedVisitLeavesExactlyItsPurchasesOnDisk) {
     tw.world().system<engine::InputSystem>()->play(*script);
     tw.runSeconds(3.2);
     ASSERT_TRUE(UiManager::Instance().infoPopup->entity().activeSelf());
-    EXPECT_EQ(UiManager::Instance().infoPopup->message->text, "Not enough gem!") << "the unlock is refused";
+    EXPECT_EQ(UiManager::Instance().infoPopup->contentBox->text, "Not enough gem!") << "the unlock is refused";
     tw.runSeconds(1.5);
     EXPECT_FALSE(UiManager::Instance().armyPopup->entity().activeSelf()) << "the visit ends with the popup closed";
 

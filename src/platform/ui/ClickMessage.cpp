@@ -1,0 +1,48 @@
+#include "ui/ClickMessage.h"
+
+#include "engine/Log.h"
+#include "ui/UIButton.h"
+
+namespace engine {
+
+namespace {
+
+bool answers(const Entity& e, const std::string& message) {
+    for (const auto& c : e.components())
+        if (c->typeInfo().findMessage(message)) return true;
+    return false;
+}
+
+}  // namespace
+
+void ClickMessage::onEnable() {
+    button_ = entity().getComponent<UIButton>();
+    if (!button_) {
+        Log::warning("ClickMessage on " + entity().path() + " has no UIButton to listen to");
+        return;
+    }
+    subscription_ = button_->onClick.subscribe([this] { send(); });
+}
+
+void ClickMessage::onDisable() {
+    if (button_) button_->onClick.unsubscribe(subscription_);
+    button_.reset();
+}
+
+Entity* ClickMessage::receiver() const {
+    if (target) return target.get();
+    for (Entity* e = &entity(); e; e = e->parent())
+        if (answers(*e, message)) return e;
+    return nullptr;
+}
+
+void ClickMessage::send() {
+    Entity* to = receiver();
+    if (!to) {
+        Log::warning("Button " + entity().path() + ": nothing above it answers " + message);
+        return;
+    }
+    to->sendMessage(message);
+}
+
+}  // namespace engine

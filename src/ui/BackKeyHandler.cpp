@@ -1,0 +1,31 @@
+#include "ui/BackKeyHandler.h"
+
+#include "core/GameManager.h"
+#include "input/Input.h"
+#include "level/LevelManager.h"
+#include "ui/UiManager.h"
+
+namespace {
+bool shown(const engine::Component* c) { return c && c->entity().activeInHierarchy(); }
+}  // namespace
+
+void BackKeyHandler::onFrame() {
+    if (!engine::Input::backPressed()) return;
+    engine::Input::consumeBack();
+    OnBackPressed();
+}
+
+void BackKeyHandler::OnBackPressed() {
+    UiManager& ui = UiManager::Instance();
+    if (shown(ui.armyPopup.get())) {
+        ui.showArmyPopup(false);
+        return;
+    }
+    if (shown(ui.endgameMenu.get()) || shown(ui.adsPopup.get())) return;
+    LevelManager* level = GameManager::hasInstance() ? GameManager::Instance().currentLevelManager.get() : nullptr;
+    if (level) {
+        if (!level->victory && ui.ingameMenu) ui.ingameMenu->OpenPauseMenu();
+        return;
+    }
+    if (quitPopup && !shown(quitPopup.get())) quitPopup->Show();
+}

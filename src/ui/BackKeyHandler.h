@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Reflect.h"
+#include "engine/Ref.h"
+#include "ui/QuitPopup.h"
+
+// What the back key (Escape, the Android back key) does when no popup on the screen took it (an
+// open popup's close or back button answers it first, see engine::UIBackKey): it closes the
+// army popup; in a level being played it opens the pause menu; in the main menu it asks
+// "Quit?". On the end-of-level screens it does nothing: they wait for the player's choice.
+class BackKeyHandler final : public engine::Component {
+    ENGINE_COMPONENT(BackKeyHandler, engine::Component)
+public:
+    engine::Ref<QuitPopup> quitPopup;
+
+    static void reflect(engine::Reflect<BackKeyHandler>& r) { r.field("quitPopup", &BackKeyHandler::quitPopup); }
+
+    void OnBackPressed();
+
+protected:
+    void onFrame() override;
+};

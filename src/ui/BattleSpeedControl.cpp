@@ -1,0 +1,55 @@
+#include "ui/BattleSpeedControl.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "engine/Time.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
+
+void BattleSpeedControl::reflect(engine::Reflect<BattleSpeedControl>& r) {
+    r.field("button", &BattleSpeedControl::button)
+        .field("label", &BattleSpeedControl::label)
+        .field("speeds", &BattleSpeedControl::speeds)
+        .message("NextSpeed", &BattleSpeedControl::NextSpeed);
+}
+
+PhaseManager* BattleSpeedControl::battleUnderWay() {
+    if (!GameManager::hasInstance()) return nullptr;
+    const LevelManager* level = GameManager::Instance().currentLevelManager.get();
+    if (!level || level->victory) return nullptr;
+    PhaseManager* phase = level->currentPhaseManager.get();
+    return phase && phase->phaseType == Global::phaseType::BATTLE && !phase->completing() ? phase : nullptr;
+}
+
+int BattleSpeedControl::speed() const { return index_ < speeds.size() && speeds[index_] > 0 ? speeds[index_] : 1; }
+
+void BattleSpeedControl::NextSpeed() {
+    if (speeds.empty()) return;
+    index_ = (index_ + 1) % speeds.size();
+    apply();
+}
+
+void BattleSpeedControl::onStart() { apply(); }
+
+void BattleSpeedControl::onFrame() {
+    PhaseManager* battle = battleUnderWay();
+    const bool inBattle = battle != nullptr;
+    if (button && button->activeSelf() != inBattle) button->setActive(inBattle);
+    // A battle won may hand over to the next one within the same frame: each starts at x1.
+    if (battle != battle_.get()) index_ = 0;
+    battle_ = battle;
+    apply();
+}
+
+void BattleSpeedControl::onDisable() {
+    index_ = 0;
+    engine::Time::setSimulationSpeed(1);
+}
+
+void BattleSpeedControl::apply() {
+    // A pause (time scale 0) shows the interface at its normal pace.
+    const bool paused = engine::Time::timeScale() <= 0.0f;
+    engine::Time::setSimulationSpeed(paused ? 1 : speed());
+    if (label) label->text = "x" + std::to_string(speed());
+}

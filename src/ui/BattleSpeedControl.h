@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Reflect.h"
+#include "engine/Ref.h"
+#include "ui/UIText.h"
+
+class PhaseManager;
+
+// The fast-forward of a battle: while a battle phase is being fought its button steps the speed
+// x1, x2, x4 and round again. A faster speed plays more of the very same frames per shown frame
+// (engine::Time::setSimulationSpeed), so a battle ends the same way at every speed. Outside a
+// battle, and while the game is paused, the game runs at x1; a new battle starts at x1.
+class BattleSpeedControl final : public engine::Component {
+    ENGINE_COMPONENT(BattleSpeedControl, engine::Component)
+public:
+    engine::Ref<engine::Entity> button;
+    engine::Ref<engine::UIText> label;
+    std::vector<int> speeds{1, 2, 4};
+
+    static void reflect(engine::Reflect<BattleSpeedControl>& r);
+
+    void NextSpeed();
+    int speed() const;
+    // The battle phase under way in the level being played, or nullptr.
+    static PhaseManager* battleUnderWay();
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+    void onDisable() override;
+
+private:
+    void apply();
+
+    std::size_t index_ = 0;
+    engine::Ref<PhaseManager> battle_;
+};

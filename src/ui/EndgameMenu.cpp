@@ -1,0 +1,108 @@
+#include "ui/EndgameMenu.h"
+
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "render/Screen.h"
+#include "tween/Tween.h"
+
+namespace {
+
+// The template may dress each outcome with its own decorations under these two children.
+void showOutcomeArt(engine::Entity& menu, bool victory) {
+    if (engine::Entity* art = menu.findChild("Victory")) art->setActive(victory);
+    if (engine::Entity* art = menu.findChild("Defeat")) art->setActive(!victory);
+}
+
+template <class T>
+T* childComponent(engine::Entity& root, const char* path) {
+    engine::Entity* child = root.findChild(path);
+    return child ? child->getComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void EndgameMenu::reflect(engine::Reflect<EndgameMenu>& r) {
+    r.field("headerLabel", &EndgameMenu::headerLabel)
+        .field("nextButton", &EndgameMenu::nextButton)
+        .field("replayButton", &EndgameMenu::replayButton)
+        .message("OnNextButtonPressed", &EndgameMenu::OnNextButtonPressed)
+        .message("OnRestartButtonPressed", &EndgameMenu::OnRestartButtonPressed)
+        .message("OnMainMenuButtonPressed", &EndgameMenu::OnMainMenuButtonPressed);
+}
+
+void EndgameMenu::Show(bool victory, bool doubleRewards) {
+    textReward = entity().findChild("Gift");
+    mainMessage = childComponent<engine::UIText>(entity(), "Desc");
+    if (victory) {
+        rewardAmount = Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
+        if (doubleRewards) rewardAmount *= 2;
+        Global::AdjustGold(rewardAmount);
+        ShowVictory();
+    } else {
+        ShowDefeat();
+    }
+    UIMenu::Show();
+}
+
+void EndgameMenu::ShowVictory() {
+    showOutcomeArt(entity(), true);
+    if (headerLabel) headerLabel->text = "VICTORY!!";
+    if (mainMessage) mainMessage->text = "Congratulation!!!";
+    if (nextButton) nextButton->setActive(true);
+    if (replayButton) replayButton->setActive(false);
+    if (textReward) {
+        textReward->setActive(true);
+        amountText = childComponent<engine::UIText>(*textReward, "amount");
+        UpdateRewardDisplay();
+    }
+}
+
+void EndgameMenu::ShowDefeat() {
+    showOutcomeArt(entity(), false);
+    if (headerLabel) headerLabel->text = "DEFEATED!!";
+    if (mainMessage) mainMessage->text = "Did you forget upgrading your army?";
+    if (nextButton) nextButton->setActive(false);
+    if (replayButton) replayButton->setActive(true);
+    if (textReward) textReward->setActive(false);
+}
+
+void EndgameMenu::UpdateRewardDisplay() {
+    if (!amountText) return;
+    amountText->text = std::to_string(rewardAmount);
+    engine::Ref<engine::Entity> amount(&amountText->entity());
+    engine::Tween::cancel(amount);
+    amount->setLocalScale({1, 1, 1});
+    engine::Tween::punchScale(amount, {1.0f, 1.0f, 0.0f}, 0.8f).setIgnoreTimeScale();
+}
+
+void EndgameMenu::OnNextButtonPressed() {
+    // The level index already points at the next level; the scene load hides the menu.
+    GameManager& gm = GameManager::Instance();
+    gm.LoadSceneByIndex(gm.currentSceneIndex);
+}
+
+void EndgameMenu::OnRestartButtonPressed() {
+    UIMenu::Hide();
+    GameManager& gm = GameManager::Instance();
+    gm.LoadSceneByIndex(gm.currentSceneIndex);
+}
+
+void EndgameMenu::OnMainMenuButtonPressed() {
+    UIMenu::Hide();
+    GameManager::Instance().LoadMainMenu();
+}
+
+void EndgameMenu::SetButtonsAppearance(bool state) {
+    if (engine::Entity* buttons = entity().findChild("buttons")) buttons->setActive(state);
+}
+
+void EndgameMenu::onEnable() {
+    engine::Entity& self = entity();
+    const engine::Vec3 at = self.localPosition();
+    if (originY == 0.0f) originY = at.y;
+    self.setLocalPosition({at.x, -static_cast<float>(engine::Screen::height()), at.z});
+    engine::Tween::moveLocalTo(engine::Ref<engine::Entity>(&self), {at.x, originY, at.z}, 0.5f)
+        .setEase("inExpo")
+        .setDelay(0.1f)
+        .setIgnoreTimeScale();
+}

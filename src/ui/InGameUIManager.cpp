@@ -1,0 +1,25 @@
+#include "ui/InGameUIManager.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+
+void InGameUIManager::Init() {
+    if (inited || isDuplicate()) return;
+    inited = true;
+    if (engine::Entity* label = entity().findChild("LevelLabel")) levelname_text = label->getComponent<engine::UIText>();
+    if (!levelname_text) engine::Log::warning("InGameUIManager has no LevelLabel text");
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+        [this](engine::Scene& scene, engine::LoadSceneMode mode) { UpdateLevelLabel(scene, mode); });
+}
+
+void InGameUIManager::UpdateLevelLabel(engine::Scene& scene, engine::LoadSceneMode) {
+    engine::UIText* label = levelname_text.get();
+    if (!label) return;
+    label->entity().setActive(scene.name() != "MainMenu");
+    label->text = scene.name();
+}
+
+void InGameUIManager::onDestroy() {
+    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+}

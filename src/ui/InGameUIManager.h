@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
+#include "engine/SceneManager.h"
+#include "ui/UIText.h"
+
+// The level's name in a corner of the screen while a level is played; hidden in the main menu.
+class InGameUIManager final : public Singleton<InGameUIManager> {
+    ENGINE_COMPONENT(InGameUIManager, Singleton<InGameUIManager>)
+public:
+    engine::Ref<engine::UIText> levelname_text;
+    bool inited = false;
+
+    void Init();
+    void UpdateLevelLabel(engine::Scene& scene, engine::LoadSceneMode mode);
+
+protected:
+    void onStart() override { Init(); }
+    void onDestroy() override;
+
+private:
+    engine::Subscription sceneLoaded_;
+};

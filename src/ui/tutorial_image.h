@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Event.h"
+#include "engine/Reflect.h"
+#include "engine/Ref.h"
+#include "ui/Tutorial.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
+
+// A tutorial picture shown once: on its first frame (or once the saved data is ready) it unfolds
+// to full width when the player has not seen it yet, or slides away at once. Its submit button
+// records it as watched in the profile and slides it out for good.
+class tutorial_image final : public engine::Component {
+    ENGINE_COMPONENT(tutorial_image, engine::Component)
+public:
+    Tutorial::id tutorialId = Tutorial::id::mainmenu_1;
+    engine::Ref<engine::UIImage> tutorialImage;
+    engine::Ref<engine::UIButton> submitButton;
+    bool isWatched = false;
+
+    static void reflect(engine::Reflect<tutorial_image>& r) { r.field("tutorialId", &tutorial_image::tutorialId); }
+
+    void InitOnStart();
+    bool IsTutorialBeWatched();
+    void ShowTutorial();
+    void CloseTutorial();
+    void SaveTutorialState();
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+private:
+    engine::Subscription submitClick_;
+    engine::Subscription dataReady_;
+    bool waitingForData_ = false;
+};

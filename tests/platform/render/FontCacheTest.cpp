@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/Resources.h"
+#include "render/FontCache.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// The game brings its own font: it is read from the assets in use, never from the system's fonts.
+TEST(FontCacheTest, TheFontComesFromTheAssetsInUseOrTheBuildsOwn) {
+    testing_support::TempDir assets;
+    std::filesystem::create_directories(assets.file("fonts"));
+    assets.write("fonts/DejaVuSans-Bold.ttf", "a stand-in, only looked up");
+    {
+        testing_support::TestWorld tw(assets.path());
+        EXPECT_EQ(engine::FontCache::fontFile(true), assets.file("fonts/DejaVuSans-Bold.ttf"));
+        // The folder has no regular font: the build's own assets have it.
+        EXPECT_EQ(engine::FontCache::fontFile(false), HOOKBRIDGE_ASSETS_DIR "/fonts/DejaVuSans.ttf");
+    }
+    testing_support::TestWorld tw;  // the game's assets
+
+    for (const bool bold : {false, true}) {
+        const std::string file = engine::FontCache::fontFile(bold);
+        EXPECT_EQ(file.rfind(HOOKBRIDGE_ASSETS_DIR "/fonts/", 0), 0u) << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    }
+    // The licence travels with the font files.
+    EXPECT_TRUE(std::filesystem::is_regular_file(HOOKBRIDGE_ASSETS_DIR "/fonts/LICENSE.txt"));
+}
+
+TEST(FontCacheTest, TheBundledFontOpensAndMeasuresText) {
+    testing_support::TestWorld tw;
+    ASSERT_NE(engine::FontCache::font(24.0f, false), nullptr);
+    ASSERT_NE(engine::FontCache::font(24.0f, true), nullptr);
+    const engine::Vec2 size = engine::FontCache::measure("Paused", 24.0f, true);
+    // Measured by the font itself, not the fallback estimate (6 letters x 0.66 x 24 = 95.04).
+    EXPECT_GT(size.x, 40.0f);
+    EXPECT_NE(size.x, 6 * 24.0f * 0.66f);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "services/DesktopGamesService.h"
+#include "services/GamesService.h"
+#include "support/TestWorld.h"
+#include "ui/AchievementToast.h"
+
+using engine::AchievementToast;
+using engine::services::DesktopGamesService;
+using engine::services::GamesService;
+using testing_support::TestWorld;
+
+namespace {
+
+TEST(AchievementToastTest, TheBannerSlidesDownStaysAndSlidesAwayInsideTheScreen) {
+    constexpr double kTotal = DesktopGamesService::kToastSeconds;
+    for (const engine::Vec2 out : {engine::Vec2{800, 600}, engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}}) {
+        const engine::Rect hidden = AchievementToast::bannerRect(out, 0.0, kTotal);
+        EXPECT_LE(hidden.y + hidden.h, 0.0f) << "it starts above the screen";
+        const engine::Rect shown = AchievementToast::bannerRect(out, kTotal / 2, kTotal);
+        EXPECT_GT(shown.y, 0.0f);
+        EXPECT_GE(shown.x, 0.0f);
+        EXPECT_LE(shown.x + shown.w, out.x);
+        EXPECT_LT(shown.y + shown.h, out.y * 0.25f) << "it keeps to the top of the screen";
+        const engine::Rect gone = AchievementToast::bannerRect(out, kTotal, kTotal);
+        EXPECT_LE(gone.y + gone.h, 0.0f) << "and leaves the way it came";
+    }
+}
+
+TEST(AchievementToastTest, EachFirstUnlockIsShownInTurn) {
+    TestWorld tw;
+    auto& service = dynamic_cast<DesktopGamesService&>(GamesService::get());
+    service.authenticate([](engine::services::SignInStatus) {});
+    tw.frame();
+    service.setAchievementTitle("a", "First");
+    service.unlockAchievement("a", {});
+    service.unlockAchievement("b", {});
+    ASSERT_TRUE(AchievementToast::showing());
+    EXPECT_EQ(service.currentToast()->title, "First");
+    tw.runSeconds(DesktopGamesService::kToastSeconds + 0.05);
+    ASSERT_TRUE(service.currentToast());
+    EXPECT_EQ(service.currentToast()->title, "b") << "without a title, the identifier";
+    tw.runSeconds(DesktopGamesService::kToastSeconds + 0.05);
+    EXPECT_FALSE(AchievementToast::showing());
+    GamesService::set(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "data/DataGateway.h"
+#include "engine/App.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "input/Input.h"
+#include "level/LevelManager.h"
+#include "support/TestWorld.h"
+#include "ui/IngameMenu.h"
+#include "ui/MainMenuUI.h"
+#include "ui/QuitPopup.h"
+#include "ui/UIInputField.h"
+#include "ui/UiManager.h"
+#include "ui/tutorial_image.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+const std::string kBattleLevel = std::string(HOOKBRIDGE_FIXTURES_DIR) + "/battle/BattleLevel.json";
+const std::string kTutorial1 = "MainMenuUI/Tutorial_mainmenu_1";
+const std::string kTutorial2 = "MainMenuUI/Tutorial_mainmenu_2";
+
+// The game as a player starts it: the main menu scene with its managers, run for a moment.
+class MenusTest : public ::testing::Test {
+protected:
+    MenusTest() { startMainMenu(); }
+    ~MenusTest() override {
+        engine::App::clearQuitRequest();
+        MainMenuUI::setCheatsEnabled(false);
+    }
+
+    void startMainMenu() {
+        tw.world().scenes().loadScene("MainMenu");
+        tw.frames(2);
+        tw.runSeconds(0.3);  // the tutorial cards unfold
+    }
+    UiManager& ui() { return UiManager::Instance(); }
+    GameManager& gm() { return GameManager::Instance(); }
+    engine::Entity* find(const std::string& path) {
+        engine::Entity* e = tw.world().activeScene().find(path);
+        return e ? e : tw.world().persistentScene().find(path);
+    }
+    bool shown(const std::string& path) {
+        engine::Entity* e = find(path);
+        return e && e->activeInHierarchy();
+    }
+    void click(const std::string& path) {
+        engine::Input::injectClick(path);
+        tw.frames(3);
+    }
+    void back() {
+        engine::Input::injectKeyDown(SDLK_ESCAPE);
+        engine::Input::injectKeyUp(SDLK_ESCAPE);
+        tw.frames(3);
+    }
+    void dismissMainMenuTutorials() {
+        click(kTutorial1 + "/tutorial_image/submitButton");
+        click(kTutorial2 + "/tutorial_image/submitButton");
+        tw.runSeconds(0.3);
+    }
+    void playLevel() {
+        gm().LoadScene(kBattleLevel);
+        tw.frames(3);
+        ASSERT_TRUE(gm().currentLevelManager);
+    }
+    nlohmann::json savedProfile() { return nlohmann::json::parse(tw.data().read("player.dat")); }
+
+    TestWorld tw;
+};
+
+TEST_F(MenusTest, ANewPlayerSeesBothMainMenuTutorialsAndEachIsRecordedOnceWhenDismissed) {
+    for (const std::string& path : {kTutorial1, kTutorial2})
+        EXPECT_FLOAT_EQ(find(path)->localScale().x, 1.0f) << path << " unfolds for a new player";
+    EXPECT_FALSE(tw.data().exists("player.dat")) << "showing saves nothing";
+
+    click(kTutorial1 + "/tutorial_image/submitButton");
+    tw.runSeconds(0.3);
+    EXPECT_FLOAT_EQ(find(kTutorial1)->localScale().x, 0.0f) << "folds away";
+    EXPECT_FLOAT_EQ(find(kTutorial1)->localPosition().x, 1000.0f) << "and slides out to the right";
+    EXPECT_EQ(savedProfile()["watchedTutorial"], nlohmann::json::array({0}));
+    EXPECT_FLOAT_EQ(find(kTutorial2)->localScale().x, 1.0f) << "the second one waits under it";
+}
+
+TEST(TutorialRestartTest, WatchedTutorialsStayAwayAfterARestartAndAreNotRecordedAgain) {
+    std::string saved;
+    {
+        TestWorld first;
+        first.world().scenes().loadScene("MainMenu");
+        first.frames(3);
+        first.runSeconds(0.3);
+        for (const std::string& path : {kTutorial1, kTutorial2}) {
+            engine::Input::injectClick(path + "/tutorial_image/submitButton");
+            first.runSeconds(0.3);
+        }
+        saved = first.data().read("player.dat");
+    }
+    ASSERT_EQ(nlohmann::json::parse(saved)["watchedTutorial"], nlohmann::json::array({0, 1}));
+
+    TestWorld restarted;  // the next run, on the same saved files
+    restarted.data().write("player.dat", saved);
+    restarted.world().scenes().loadScene("MainMenu");
+    restarted.frames(2);
+    restarted.runSeconds(0.3);
+    for (const std::string& path : {kTutorial1, kTutorial2}) {
+        engine::Entity* card = restarted.world().activeScene().find(path);
+        ASSERT_TRUE(card);
+        EXPECT_FLOAT_EQ(card->localScale().x, 0.0f) << path << " slides out on its first frame";
+        EXPECT_TRUE(card->getComponent<tutorial_image>()->isWatched);
+    }
+    EXPECT_EQ(restarted.data().read("player.dat"), saved) << "nothing recorded twice";
+}
+
+TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
+    dismissMainMenuTutorials();
+    click("MainMenuUI/OptionButton");
+    ASSERT_TRUE(shown("UI/GameSettingMenu"));
+    EXPECT_FALSE(shown("UI/GameSettingMenu/MainMenuButton")) << "no way to the main menu from the main menu";
+    click("UI/GameSettingMenu/BackButton");
+
+    playLevel();
+    click("UI/IngameMenu/LevelControls/PauseButton");
+    click("UI/IngameMenu/PauseMenu/Panel/SettingsButton");
+    ASSERT_TRUE(shown("UI/GameSettingMenu"));
+    EXPECT_TRUE(shown("UI/GameSettingMenu/MainMenuButton")) << "inside a level it is there";
+    EXPECT_TRUE(shown("UI/IngameMenu/PauseMenu")) << "the in-game menu stays under the settings";
+    EXPECT_EQ(ui().currentMenu.get(), ui().optionMenu.get());
+    auto& music = *find("UI/GameSettingMenu/MusicEnableButton")->getComponent<engine::UIToggle>();
+    EXPECT_TRUE(music.isOn);
+    click("UI/GameSettingMenu/MusicEnableButton");
+    EXPECT_FALSE(DataGateway::player->getMusicConfig()) << "the switch reaches the profile in memory at once";
+
+    const std::string before = tw.data().read("player.dat");
+    click("UI/GameSettingMenu/BackButton");
+    EXPECT_FALSE(shown("UI/GameSettingMenu"));
+    EXPECT_EQ(tw.data().read("player.dat"), before) << "back does not save";
+    EXPECT_EQ(ui().currentMenu.get(), ui().ingameMenu.get()) << "back shows the in-game menu again";
+
+    click("UI/IngameMenu/PauseMenu/Panel/SettingsButton");
+    EXPECT_FALSE(music.isOn) << "the switch shows the profile's flag";
+    click("UI/GameSettingMenu/MainMenuButton");
+    EXPECT_EQ(savedProfile()["music"], false) << "leaving through the main-menu button saves";
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "MainMenu");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "the main menu does not stay paused";
+}
+
+TEST_F(MenusTest, BackInTheMainMenuClosesWhatIsOpenThenAsksBeforeQuitting) {
+    ui().showInfoPopup("Not enough gem!");
+    back();
+    EXPECT_FALSE(shown("UI/InfoPopup"));
+    ui().showArmyPopup(true);
+    tw.runSeconds(0.3);
+    EXPECT_TRUE(shown("UI/ArmyShopTutorials/Cards/Tutorial_armyshop_1")) << "the shop's hints come with it";
+    back();
+    EXPECT_FALSE(shown("UI/ArmyPopup"));
+    tw.frames(2);
+    EXPECT_FALSE(shown("UI/ArmyShopTutorials/Cards")) << "and go with it";
+    ui().ShowRatePopup();
+    back();
+    EXPECT_FALSE(shown("UI/RatePopup"));
+    click("MainMenuUI/OptionButton");
+    back();
+    EXPECT_FALSE(shown("UI/GameSettingMenu"));
+    EXPECT_FALSE(shown("UI/QuitPopup")) << "each press closes one thing only";
+    EXPECT_FALSE(find(kTutorial1)->getComponent<tutorial_image>()->isWatched)
+        << "the tutorial cards are hints, not popups: the back key leaves them";
+
+    back();
+    EXPECT_TRUE(shown("UI/QuitPopup/Panel/Title"));
+    back();
+    EXPECT_FALSE(shown("UI/QuitPopup")) << "back again is no";
+    EXPECT_FALSE(engine::App::quitRequested());
+    back();
+    click("UI/QuitPopup/Panel/NoButton");
+    EXPECT_FALSE(engine::App::quitRequested());
+    back();
+    click("UI/QuitPopup/Panel/YesButton");
+    EXPECT_TRUE(engine::App::quitRequested()) << "only yes quits";
+}
+
+TEST_F(MenusTest, BackInALevelPausesInTheInGameMenuWhichResumesRestartsOrLeaves) {
+    dismissMainMenuTutorials();
+    playLevel();
+    EXPECT_TRUE(shown("UI/IngameMenu/LevelControls/PauseButton"));
+    EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu"));
+
+    back();
+    ASSERT_TRUE(shown("UI/IngameMenu/PauseMenu"));
+    EXPECT_EQ(find("UI/IngameMenu/PauseMenu/Panel/LevelName")->getComponent<engine::UIText>()->text, "BattleLevel");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "the level stands still";
+    const double levelTime = engine::Time::time();
+    tw.runSeconds(0.5);
+    EXPECT_DOUBLE_EQ(engine::Time::time(), levelTime);
+    back();
+    EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "back again resumes";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    click("UI/IngameMenu/LevelControls/PauseButton");
+    click("UI/IngameMenu/PauseMenu/Panel/SettingsButton");
+    back();
+    EXPECT_FALSE(shown("UI/GameSettingMenu")) << "back closes the settings first";
+    EXPECT_TRUE(shown("UI/IngameMenu/PauseMenu")) << "and leaves the game paused under them";
+    click("UI/IngameMenu/PauseMenu/Panel/ResumeButton");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    tw.world().createEntity("Played before the restart");
+    click("UI/IngameMenu/LevelControls/PauseButton");
+    click("UI/IngameMenu/PauseMenu/Panel/RestartButton");
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "BattleLevel") << "the same level again";
+    EXPECT_FALSE(tw.world().activeScene().find("Played before the restart")) << "built afresh";
+    EXPECT_TRUE(gm().currentLevelManager);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    click("UI/IngameMenu/LevelControls/PauseButton");
+    click("UI/IngameMenu/PauseMenu/Panel/MainMenuButton");
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "MainMenu");
+    EXPECT_FALSE(shown("UI/IngameMenu/LevelControls")) << "no pause button in the main menu";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(MenusTest, BackOnTheEndOfLevelScreenLeavesTheChoiceToThePlayer) {
+    dismissMainMenuTutorials();
+    playLevel();
+    ui().ShowEndgameMenu(false);
+    tw.frames(2);
+    back();
+    EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "no pause over the end of the level";
+    EXPECT_FALSE(shown("UI/QuitPopup"));
+    EXPECT_EQ(tw.world().activeScene().name(), "BattleLevel");
+    EXPECT_FALSE(engine::App::quitRequested());
+}
+
+TEST_F(MenusTest, TheLevelLabelsNameTheLevelAndHideInTheMainMenu) {
+    EXPECT_FALSE(shown("UI/InGameUI/LevelLabel"));
+    playLevel();
+    EXPECT_TRUE(shown("UI/InGameUI/LevelLabel"));
+    EXPECT_EQ(find("UI/InGameUI/LevelLabel")->getComponent<engine::UIText>()->text, "BattleLevel");
+    EXPECT_EQ(ui().ingameMenu->levelname_text->text, "BattleLevel");
+    gm().LoadMainMenu();
+    tw.frames(2);
+    EXPECT_FALSE(shown("UI/InGameUI/LevelLabel"));
+    EXPECT_FALSE(ui().ingameMenu->levelname_text->entity().activeSelf());
+}
+
+TEST_F(MenusTest, TheInfoPopupPopsInWithItsMessageAndItsButtonClosesIt) {
+    dismissMainMenuTutorials();
+    ui().showInfoPopup("Not enough gem to add new slot");
+    engine::Entity& popup = *find("UI/InfoPopup");
+    EXPECT_TRUE(popup.activeSelf());
+    EXPECT_FLOAT_EQ(popup.localScale().x, 0.9f) << "it starts a little small";
+    EXPECT_EQ(find("UI/InfoPopup/Panel/Content")->getComponent<engine::UIText>()->text, "Not enough gem to add new slot");
+    engine::Time::setTimeScale(0.0f);
+    tw.runSeconds(0.25);
+    EXPECT_FLOAT_EQ(popup.localScale().x, 1.0f) << "and bounces to full size, also over a paused game";
+    engine::Time::setTimeScale(1.0f);
+    click("UI/InfoPopup/Panel/CloseButton");
+    EXPECT_FALSE(popup.activeSelf());
+    EXPECT_FLOAT_EQ(popup.localScale().x, 0.9f);
+    ui().showInfoPopup("Level 9 isn't ready for now. We will update it soon!");
+    EXPECT_EQ(ui().infoPopup->contentBox->text, "Level 9 isn't ready for now. We will update it soon!");
+}
+
+struct LevelFieldCase {
+    const char* text;
+    const char* popup;  // the message it brings up; nullptr: nothing happens
+};
+
+class LevelFieldTest : public MenusTest, public ::testing::WithParamInterface<LevelFieldCase> {};
+
+TEST_P(LevelFieldTest, TheLevelFieldLoadsOnlyAWholeNumber) {
+    dismissMainMenuTutorials();
+    find("MainMenuUI/LevelField/Input")->getComponent<engine::UIInputField>()->setText(GetParam().text);
+    click("MainMenuUI/LevelField/GoButton");
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "MainMenu");
+    if (GetParam().popup) {
+        EXPECT_TRUE(shown("UI/InfoPopup"));
+        EXPECT_EQ(ui().infoPopup->contentBox->text, GetParam().popup);
+    } else {
+        EXPECT_FALSE(shown("UI/InfoPopup"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LevelFieldTest,
+                         ::testing::Values(LevelFieldCase{"", nullptr}, LevelFieldCase{"abc", nullptr},
+                                           LevelFieldCase{"3a", nullptr}, LevelFieldCase{"2.5", nullptr},
+                                           LevelFieldCase{"99999999999", nullptr},
+                                           LevelFieldCase{"777", "Level 777 isn't ready for now. We will update it soon!"}),
+                         [](const auto& p) { return "Case" + std::to_string(p.index); });
+
+TEST(MainMenuCheatsTest, TheTestButtonIsThereOnlyWithCheatsAndGivesGoldAndLevel50) {
+    for (const bool cheats : {false, true}) {
+        SCOPED_TRACE(cheats ? "--cheats" : "no flag");
+        MainMenuUI::setCheatsEnabled(cheats);
+        TestWorld tw;
+        tw.world().scenes().loadScene("MainMenu");
+        tw.frames(3);
+        engine::Entity* button = tw.world().activeScene().find("MainMenuUI/TestButton");
+        EXPECT_EQ(button != nullptr, cheats);
+        if (!button) continue;
+        tw.world().activeScene().find(kTutorial1)->getComponent<tutorial_image>()->CloseTutorial();
+        tw.world().activeScene().find(kTutorial2)->getComponent<tutorial_image>()->CloseTutorial();
+        tw.runSeconds(0.3);
+        engine::Input::injectClick("MainMenuUI/TestButton");
+        tw.frames(3);
+        EXPECT_EQ(DataGateway::player->GetGold(), 1000);
+        EXPECT_EQ(DataGateway::player->getLevel(), 50);
+        const auto saved = nlohmann::json::parse(tw.data().read("player.dat"));
+        EXPECT_EQ(saved["gold"], 1000) << "the gold is saved at once";
+        EXPECT_EQ(saved["level"], 0) << "the level waits for the profile's next save";
+    }
+    MainMenuUI::setCheatsEnabled(false);
+}
+
+}  // namespace

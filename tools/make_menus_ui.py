@@ -1,0 +1,582 @@
+#!/usr/bin/env python3
+"""Writes the interface root, the main menu scene and the smaller screens under assets/.
+
+    python3 tools/make_menus_ui.py            # writes the JSON files
+    python3 tools/make_menus_ui.py --check    # only builds and checks them, writes nothing
+
+What it owns (and rewrites every time; nothing else):
+- Prefabs/UI/UiRoot: the persistent root (Canvas, UiManager, EventSystem, BackKeyHandler) with
+  the gold display, the level label, the in-game menu, the move notice, the transition overlay,
+  and an instance of every screen's own template, stacked in the order they cover each other.
+- Prefabs/UI/IngameMenu (level controls: pause button, battle speed, the in-game tutorials; the
+  pause menu), Prefabs/UI/GameSettingMenu, Prefabs/UI/InfoPopup, Prefabs/UI/RatePopup,
+  Prefabs/UI/QuitPopup, Prefabs/UI/MainMenuPanel (title, play, army, options, the level field, the
+  developer's test button), Prefabs/UI/Tutorials/<id> (the seven one-time pictures),
+  Prefabs/EventSystem, and the scene scenes/MainMenu.json.
+- Not its own, only instanced: ArmyPopup, EngameMenu, AdsPopup (their own tools write them).
+
+Layout: everything is laid out for a 1280x720 reference canvas, scaled to fit the window and
+letterboxed (the bars show the game or the main menu's backdrop behind), so the screens keep their
+proportions from 800x600 to 1920x1080 and nothing leaves the screen. Colours are the look's
+named colours (src/platform/ui/UiLook.h, src/platform/render/Palette.h); pictures are flat shapes
+with the dark outline. Buttons say what they do through ClickMessage (the message goes to the
+nearest component above the button that answers it); the button the back key presses carries
+UIBackKey.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_templates as mt  # noqa: E402  (entity helpers, JSON writer and the shared runner)
+
+ROOT = mt.ROOT
+REF_W, REF_H = 1280, 720
+
+TEMPLATES = {}
+SCENES = {}
+
+UI_COLORS = {
+    "uiDim", "uiPanel", "uiPanelLight", "uiPanelOutline", "uiButton", "uiButtonOutline",
+    "uiButtonAccent", "uiButtonDanger", "uiButtonMuted", "uiText", "uiTextDark", "uiTextMuted",
+    "uiTextShadow", "uiToggleOn", "uiInputBackground", "white", "black", "clear",
+}
+
+
+# ---- widget helpers ---------------------------------------------------------------------------
+
+def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    """A RectTransform: pinned to `anchor` (or stretched to anchor_max) with the pivot there too."""
+    a_max = anchor if anchor_max is None else anchor_max
+    return {"type": "RectTransform", "anchorMin": mt.vec(anchor), "anchorMax": mt.vec(a_max),
+            "pivot": mt.vec(pivot if pivot is not None else (anchor if anchor_max is None else (0.5, 0.5))),
+            "anchoredPosition": mt.vec(pos), "sizeDelta": mt.vec(size)}
+
+
+def stretch(margin=0):
+    return rt((0, 0), (0, 0), (-2 * margin, -2 * margin), anchor_max=(1, 1))
+
+
+def img(color, shape="Rect", outline="outline", radius=None, raycast=False, width=3):
+    c = {"type": "UIImage", "shape": shape, "color": color, "raycastTarget": raycast}
+    if outline:
+        c["outlineColor"] = outline
+        c["outlineWidth"] = width
+    if radius is not None:
+        c["cornerRadius"] = radius
+    return c
+
+
+def txt(text, size=28, bold=False, color="uiText", align="Center", valign="Middle", outline=None, wrap=True):
+    c = {"type": "UIText", "text": text, "fontSize": size, "bold": bold, "color": color,
+         "alignment": align, "verticalAlignment": valign}
+    if outline:
+        c["outlineColor"] = outline
+        c["outlineWidth"] = 3
+    if not wrap:
+        c["wrap"] = False
+    return c
+
+
+def node(name, components, children=None, active=True, **extra):
+    e = {"name": name}
+    if not active:
+        e["active"] = False
+    e.update(extra)
+    e["components"] = components
+    if children:
+        e["children"] = children
+    return e
+
+
+def label(name, text, transform, **kw):
+    return node(name, [transform, txt(text, **kw)])
+
+
+def shape(name, transform, color, kind="Rect", outline="outline", radius=None, rot=0.0):
+    e = node(name, [transform, img(color, kind, outline, radius)])
+    if rot:
+        e["rotation"] = mt.r3(rot)
+    return e
+
+
+def button(name, text, transform, color="uiButton", message=None, back=False, text_color="uiText",
+           size=32, children=None, active=True, outline="uiButtonOutline"):
+    comps = [transform, img(color, "RoundedRect", outline, 16, raycast=True), {"type": "UIButton"},
+             {"type": "ButtonUI"}]
+    if message:
+        comps.append({"type": "ClickMessage", "message": message})
+    if back:
+        comps.append({"type": "UIBackKey"})
+    kids = list(children or [])
+    if text:
+        kids.append(label("Text", text, stretch(6), size=size, bold=True, color=text_color))
+    return node(name, comps, kids, active=active)
+
+
+def dim(name="Dim"):
+    """A full-screen shade that also keeps clicks from reaching what is below."""
+    return node(name, [rt((0, 0), (0, 0), (2400, 1600), anchor_max=(1, 1)),
+                       img("uiDim", outline=None, raycast=True)])
+
+
+def panel(name, size, children, pos=(0, 0), color="uiPanel"):
+    return node(name, [rt((0.5, 0.5), pos, size), img(color, "RoundedRect", "outline", 24, raycast=True)],
+                children)
+
+
+# ---- the in-game menu -------------------------------------------------------------------------
+
+def pause_icon():
+    return [shape("BarL", rt((0.5, 0.5), (-9, 0), (11, 30)), "uiText", outline=None),
+            shape("BarR", rt((0.5, 0.5), (9, 0), (11, 30)), "uiText", outline=None)]
+
+
+def ingame_menu():
+    controls = node("LevelControls", [stretch()], [
+        button("PauseButton", "", rt((0, 1), (24, -24), (76, 76)), message="OpenPauseMenu",
+               children=pause_icon()),
+        node("SpeedControl", [rt((0, 1), (24, -116), (120, 64)),
+                              {"type": "BattleSpeedControl", "button": {"ref": "LevelControls/SpeedControl/Button"},
+                               "label": {"ref": "LevelControls/SpeedControl/Button/Text", "component": "UIText"}}], [
+            button("Button", "x1", stretch(), color="uiButtonMuted", message="NextSpeed", active=False,
+                   outline="outline"),
+        ]),
+        # The first to read on top.
+        tutorial_instance("ingame_2"),
+        tutorial_instance("ingame_1"),
+    ], active=False)
+    pause = node("PauseMenu", [stretch()], [
+        dim(),
+        panel("Panel", (520, 560), [
+            label("LevelName", "Level", rt((0.5, 1), (0, -62), (460, 70)), size=46, bold=True),
+            label("Paused", "Paused", rt((0.5, 1), (0, -112), (460, 36)), size=24, color="uiTextMuted"),
+            button("ResumeButton", "Resume", rt((0.5, 1), (0, -190), (380, 76)), color="uiButtonAccent",
+                   text_color="uiTextDark", message="ResumeGame", back=True, outline="goldDark"),
+            button("RestartButton", "Restart level", rt((0.5, 1), (0, -284), (380, 76)), message="RestartLevel"),
+            button("SettingsButton", "Settings", rt((0.5, 1), (0, -378), (380, 76))),
+            button("MainMenuButton", "Main menu", rt((0.5, 1), (0, -472), (380, 76)), color="uiButtonMuted",
+                   message="BackToMainMenu", outline="outline"),
+        ]),
+    ], active=False)
+    return node("IngameMenu", [stretch(), {
+        "type": "IngameMenu",
+        "showOptionMenuButton": {"ref": "PauseMenu/Panel/SettingsButton", "component": "UIButton"},
+        "levelname_text": {"ref": "PauseMenu/Panel/LevelName", "component": "UIText"},
+        "pauseMenu": {"ref": "PauseMenu"},
+        "levelControls": {"ref": "LevelControls"},
+    }], [controls, pause], active=False)
+
+
+# ---- settings, info, rate, quit -----------------------------------------------------------------
+
+def toggle(name, text, y):
+    return [
+        label(name + "Label", text, rt((0.5, 0.5), (-70, y), (260, 70)), size=34, bold=True, align="Left"),
+        node(name, [rt((0.5, 0.5), (140, y), (120, 60)), img("uiButtonMuted", "RoundedRect", "outline", 30, raycast=True),
+                    {"type": "UIToggle", "isOn": True, "checkmark": {"ref": name + "/On"}}, {"type": "ButtonUI"}], [
+            node("On", [stretch(), img("uiToggleOn", "RoundedRect", "outline", 30)], [
+                shape("Knob", rt((1, 0.5), (-30, 0), (44, 44), pivot=(0.5, 0.5)), "white", "Circle"),
+            ]),
+            shape("Knob", rt((0, 0.5), (30, 0), (44, 44), pivot=(0.5, 0.5)), "uiTextMuted", "Circle"),
+        ]),
+    ]
+
+
+def settings_menu():
+    # The switches and the main-menu button are direct children: the menu finds them by name.
+    return node("GameSettingMenu", [stretch(), img("uiDim", outline=None, raycast=True), {"type": "GameSettingMenu"}], [
+        panel("Panel", (560, 480), [
+            label("Title", "Settings", rt((0.5, 1), (0, -58), (480, 70)), size=46, bold=True),
+        ]),
+        *toggle("MusicEnableButton", "Music", 90),
+        *toggle("SoundEnableButton", "Sound", 0),
+        button("MainMenuButton", "Main menu", rt((0.5, 0.5), (0, -92), (380, 72)), color="uiButtonMuted",
+               outline="outline"),
+        button("BackButton", "Back", rt((0.5, 0.5), (0, -180), (380, 72)), color="uiButtonAccent",
+               text_color="uiTextDark", message="OnBackButtonPressed", back=True, outline="goldDark"),
+    ], active=False)
+
+
+def info_popup():
+    # Not modal: the screen under a message stays usable (a refused purchase, then another try).
+    return node("InfoPopup", [stretch(),
+                              {"type": "InfoPopup", "contentBox": {"ref": "Panel/Content", "component": "UIText"}}], [
+        panel("Panel", (700, 300), [
+            label("Content", "", rt((0.5, 1), (0, -110), (620, 170)), size=32),
+            button("CloseButton", "OK", rt((0.5, 0), (0, 30), (220, 70)), color="uiButtonAccent",
+                   text_color="uiTextDark", message="Hide", back=True, outline="goldDark"),
+        ]),
+    ], active=False)
+
+
+def star(x):
+    return shape("Star", rt((0.5, 0.5), (x, 0), (44, 44)), "gold", "Circle", "goldDark")
+
+
+def rate_popup():
+    return node("RatePopup", [stretch(), img("uiDim", outline=None, raycast=True), {"type": "RatePopup"}], [
+        panel("RatePopup", (640, 400), [
+            label("Title", "Enjoying Hook Bridge?", rt((0.5, 1), (0, -60), (580, 70)), size=42, bold=True),
+            label("Line", "A few stars in the store help us a lot.", rt((0.5, 1), (0, -120), (580, 50)),
+                  size=26, color="uiTextMuted"),
+            node("Stars", [rt((0.5, 0.5), (0, 10), (300, 60))], [
+                dict(star(x), name="Star%d" % i) for i, x in enumerate((-110, -55, 0, 55, 110))]),
+            node("Buttons", [rt((0.5, 0), (0, 40), (560, 80))], [
+                button("CloseButton", "Later", rt((0, 0.5), (0, 0), (250, 76), pivot=(0, 0.5)),
+                       color="uiButtonMuted", back=True, outline="outline"),
+                button("RateButton", "Rate", rt((1, 0.5), (0, 0), (250, 76), pivot=(1, 0.5)),
+                       color="uiButtonAccent", text_color="uiTextDark", outline="goldDark"),
+            ]),
+        ]),
+    ], active=False)
+
+
+def quit_popup():
+    return node("QuitPopup", [stretch(), img("uiDim", outline=None, raycast=True), {"type": "QuitPopup"}], [
+        panel("Panel", (520, 280), [
+            label("Title", "Quit?", rt((0.5, 1), (0, -70), (460, 80)), size=52, bold=True),
+            button("NoButton", "No", rt((0, 0), (40, 36), (200, 76), pivot=(0, 0)), color="uiButtonAccent",
+                   text_color="uiTextDark", message="Cancel", back=True, outline="goldDark"),
+            button("YesButton", "Yes", rt((1, 0), (-40, 36), (200, 76), pivot=(1, 0)), color="uiButtonDanger",
+                   message="Confirm", outline="hazardStripe"),
+        ]),
+    ], active=False)
+
+
+# ---- tutorials --------------------------------------------------------------------------------
+
+def at(x, y, w, h, pivot=(0.5, 0.5)):
+    """A box in a picture, by its centre in the picture's own units (origin at its centre)."""
+    return rt((0.5, 0.5), (x, y), (w, h), pivot=pivot)
+
+
+def hand(x, y, pressed=False):
+    """A pointing finger: a round palm and a raised finger, with a press ring when it holds."""
+    parts = [
+        shape("Finger", at(x, y + 34, 26, 62), "#f2c9a0", "RoundedRect", radius=13),
+        shape("Palm", at(x + 6, y - 8, 64, 58), "#f2c9a0", "RoundedRect", radius=24),
+    ]
+    if pressed:
+        parts.insert(0, shape("Press", at(x, y + 66, 70, 70), "#ffffff55", "Circle", "white"))
+    return parts
+
+
+def soldier(x, y, s=1.0, color="playerBlue"):
+    return [
+        shape("Body", at(x, y, 34 * s, 42 * s), color, "RoundedRect", radius=10 * s),
+        shape("Head", at(x, y + 34 * s, 30 * s, 30 * s), "#f2c9a0", "Circle"),
+        shape("Helmet", at(x, y + 44 * s, 32 * s, 14 * s), "#cfd6e0", "RoundedRect", radius=6 * s),
+    ]
+
+
+def coin(x, y, d=44):
+    return [shape("Coin", at(x, y, d, d), "gold", "Circle", "goldDark")]
+
+
+def picture_drag_hook():
+    p = [shape("Cliff", at(-170, -70, 120, 110), "stone", "Rect"),
+         shape("Cliff2", at(170, -70, 120, 110), "stone", "Rect")]
+    for i in range(7):
+        p.append(shape("Rope%d" % i, at(-110 + i * 30, -10 + (3 - abs(i - 3)) * -6, 20, 8), "wood", "RoundedRect",
+                       radius=4))
+    p += [shape("Pole", at(150, 10, 8, 80), "wood", "Rect"),
+          shape("Flag", at(172, 34, 40, 28), "grass", "Rect"),
+          shape("Hook", at(100, -20, 34, 34), "uiButtonAccent", "Circle", "goldDark"),
+          shape("Arrow", at(40, 40, 90, 12), "white", "RoundedRect", radius=6, rot=-20)]
+    p += hand(70, -60)
+    return p
+
+
+def picture_hold():
+    p = [shape("Bridge", at(0, -40, 360, 10), "wood", "RoundedRect", radius=5)]
+    for i, x in enumerate((-120, -60, 0)):
+        p += [dict(e, name=e["name"] + str(i)) for e in soldier(x, -14, 0.8)]
+    p += hand(120, -70, pressed=True)
+    return p
+
+
+def picture_play():
+    return [shape("Button", at(0, 10, 220, 90), "uiButtonAccent", "RoundedRect", "goldDark", 18),
+            label("Play", "PLAY", at(0, 10, 220, 90), size=40, bold=True, color="uiTextDark")] + hand(80, -50)
+
+
+def picture_army():
+    return (soldier(-60, -10, 1.3) + [dict(e, name=e["name"] + "B") for e in soldier(40, -10, 1.3, "playerBlueDark")]
+            + coin(120, 50) + [dict(c, name="Coin2") for c in coin(150, 20, 34)])
+
+
+def picture_train():
+    return soldier(-40, -10, 1.4) + [
+        shape("PlusH", at(80, 10, 60, 18), "uiToggleOn", "RoundedRect", radius=8),
+        shape("PlusV", at(80, 10, 18, 60), "uiToggleOn", "RoundedRect", radius=8)] + coin(150, -40, 36)
+
+
+def picture_enhance():
+    return [
+        shape("Sword", at(-120, 0, 16, 90), "#cfd6e0", "RoundedRect", radius=6, rot=-30),
+        shape("Hilt", at(-120, -26, 46, 12), "wood", "RoundedRect", radius=5, rot=-30),
+        shape("Shield", at(0, 0, 78, 92), "playerBlue", "RoundedRect", radius=30),
+        shape("ShieldBoss", at(0, 4, 26, 26), "gold", "Circle", "goldDark"),
+        shape("HeartL", at(108, 10, 46, 46), "hazard", "Circle"),
+        shape("HeartR", at(136, 10, 46, 46), "hazard", "Circle"),
+        shape("HeartTip", at(122, -10, 46, 46), "hazard", "Rect", rot=45),
+        label("Plus", "+10%", at(0, -78, 300, 40), size=30, bold=True, color="gold"),
+    ]
+
+
+def picture_unlock():
+    return [
+        shape("Shackle", at(-60, 30, 70, 80), "clear", "RoundedRect", "#cfd6e0", 30),
+        shape("Lock", at(-60, -20, 110, 84), "gold", "RoundedRect", "goldDark", 14),
+        shape("Keyhole", at(-60, -16, 18, 30), "outline", "RoundedRect", radius=8),
+        shape("ArrowBody", at(80, -10, 26, 80), "uiToggleOn", "RoundedRect", radius=8),
+        shape("ArrowHead", at(80, 36, 54, 54), "uiToggleOn", "Rect", rot=45),
+    ] + soldier(150, -20, 1.0)
+
+
+TUTORIALS = {
+    # id: (where it explains, the one short line, the picture)
+    "mainmenu_1": ("Tap PLAY to lead your army into the next level", picture_play),
+    "mainmenu_2": ("Gold from chests and victories trains your army", picture_army),
+    "armyshop_1": ("Train soldiers with gold, up to your army size", picture_train),
+    "armyshop_2": ("Enhance attack, defence and health: +10% each", picture_enhance),
+    "armyshop_3": ("With all three enhancements, unlock the next level", picture_unlock),
+    "ingame_1": ("Drag the hook onto the flag", picture_drag_hook),
+    "ingame_2": ("Then hold anywhere to send your soldiers across", picture_hold),
+}
+
+
+def tutorial(tid):
+    """A hint card across the top of the screen that leaves the game beneath it playable: only
+    its button takes the pointer, so the level or the shop can be used while it shows. Being no
+    popup, it leaves the back key to the screens below it."""
+    line, picture = TUTORIALS[tid]
+    card = node("tutorial_image", [rt((0.5, 1), (0, -104), (720, 160)), img("uiPanel", "RoundedRect", "outline", 22)], [
+        node("Picture", [rt((0, 0.5), (14, 0), (480, 260), pivot=(0, 0.5)),
+                         img("uiPanelLight", "RoundedRect", "outline", 30)], picture(), scale=[0.5, 0.5, 1]),
+        label("Line", line, rt((0, 0), (46, 0), (-436, -16), anchor_max=(1, 1)), size=25, bold=True),
+        button("submitButton", "Got it", rt((1, 0.5), (-16, 0), (150, 66), pivot=(1, 0.5)), color="uiButtonAccent",
+               text_color="uiTextDark", outline="goldDark", size=28),
+    ])
+    return node("Tutorial_" + tid, [stretch(), {"type": "tutorial_image", "tutorialId": tid}], [card], scale=[0, 1, 1])
+
+
+def tutorial_instance(tid):
+    return {"template": "Prefabs/UI/Tutorials/" + tid, "name": "Tutorial_" + tid}
+
+
+# ---- the main menu ----------------------------------------------------------------------------
+
+def main_menu_panel():
+    title = node("Title", [rt((0.5, 1), (0, -70), (900, 130)),
+                           txt("Hook Bridge", 104, True, "gold", outline="outline")])
+    subtitle = label("Subtitle", "Drag the rope, cross the chasm, beat the goblins",
+                     rt((0.5, 1), (0, -170), (900, 40)), size=28, color="white", outline="outline")
+    play = button("PlayButton", "PLAY", rt((0.5, 0.5), (0, 30), (380, 120)), color="uiButtonAccent",
+                  text_color="uiTextDark", size=56, message="OnStartGamePressed", outline="goldDark")
+    army = button("ArmyButton", "Army", rt((0.5, 0.5), (-140, -110), (260, 88)), message="OnSwordmanPressed")
+    options = button("OptionButton", "Options", rt((0.5, 0.5), (140, -110), (260, 88)), message="OnOptionMenuPressed")
+    field = node("LevelField", [rt((0, 0), (24, 24), (330, 76), pivot=(0, 0)), img("uiPanel", "RoundedRect", "outline", 16)], [
+        label("Caption", "Level", rt((0, 0.5), (16, 0), (80, 60), pivot=(0, 0.5)), size=26, bold=True, align="Left"),
+        node("Input", [rt((0, 0.5), (100, 0), (110, 56), pivot=(0, 0.5)),
+                       img("uiInputBackground", "RoundedRect", "outline", 10, raycast=True),
+                       {"type": "UIInputField", "placeholder": "0", "characterLimit": 4,
+                        "textComponent": {"ref": "LevelField/Input/Text", "component": "UIText"}}], [
+            label("Text", "", stretch(8), size=30, bold=True, color="uiTextDark"),
+        ]),
+        button("GoButton", "Go", rt((1, 0.5), (-10, 0), (100, 56), pivot=(1, 0.5)), size=28, message="MoveToLevel"),
+    ])
+    test = button("TestButton", "Test: +1000 gold, level 50", rt((1, 0), (-24, 24), (420, 64), pivot=(1, 0)),
+                  color="uiButtonDanger", size=24, message="OnTestButtonPressed", outline="hazardStripe")
+    return node("MainMenuUI", [
+        {"type": "Canvas", "letterbox": True, "sortingOrder": 0},
+        {"type": "EventSystemInitial"},
+        {"type": "MainMenuUI"},
+        {"type": "mainmenu_buttons", "playButton": {"ref": "PlayButton"}, "armyButton": {"ref": "ArmyButton"},
+         "optionButton": {"ref": "OptionButton"}, "levelField": {"ref": "LevelField"},
+         "testButton": {"ref": "TestButton"}},
+    ], [title, subtitle, play, army, options, field, test,
+        tutorial_instance("mainmenu_2"), tutorial_instance("mainmenu_1")])
+
+
+def backdrop():
+    """Behind the main menu, over the whole window: sky, hills, two cliffs and a rope between."""
+    kids = [
+        shape("Sky", stretch(), "skyTop", outline=None),
+        shape("SkyLow", rt((0, 0), (0, 0), (0, 0), anchor_max=(1, 0.55)), "skyBottom", outline=None),
+        shape("HillL", rt((0.15, 0), (0, 60), (900, 520)), "grass", "Circle"),
+        shape("HillR", rt((0.85, 0), (0, 40), (1000, 560)), "goblinGreen", "Circle"),
+        shape("Ground", rt((0, 0), (0, 0), (0, 0), anchor_max=(1, 0.18)), "earth"),
+        shape("CliffL", rt((0, 0), (0, 0), (0, 0), anchor_max=(0.22, 0.36)), "stone"),
+        shape("CliffR", rt((0.78, 0), (0, 0), (0, 0), anchor_max=(1, 0.36)), "stone"),
+        shape("Rope", rt((0.22, 0.35), (0, 0), (0, 8), anchor_max=(0.78, 0.35)), "wood"),
+    ]
+    return node("Backdrop", [{"type": "Canvas", "sortingOrder": -10}], kids)
+
+
+def main_menu_scene():
+    audio = {
+        "name": "AudioManager",
+        "components": [{
+            "type": "AudioManager", "mainAudioMixer": "Audio/MainMixer", "normalMusicVolume": -6,
+            "normalSoundVolume": 0, "mainmenuMusic": "Audio/mainmenu", "travelMusic": "Audio/travel",
+            "battleMusic": "Audio/battle", "victoryMusic": "Audio/victory", "gameoverMusic": "Audio/gameover"}],
+        "children": [
+            {"name": "MainMusic", "components": [{"type": "AudioSource", "clip": "Audio/mainmenu", "loop": True,
+                                                  "playOnAwake": True, "volume": 0.8,
+                                                  "outputAudioMixerGroup": "Music"}]},
+            {"name": "UIButton", "components": [{"type": "AudioSource", "clip": "Audio/click",
+                                                 "outputAudioMixerGroup": "Sfx"}]},
+            {"name": "UIPopup", "components": [{"type": "AudioSource", "clip": "Audio/popup",
+                                                "outputAudioMixerGroup": "Sfx"}]},
+            {"name": "UICoin", "components": [{"type": "AudioSource", "clip": "Audio/coin",
+                                               "outputAudioMixerGroup": "Sfx"}]},
+        ],
+    }
+    return {"entities": [
+        {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        # Signs in to the games service on its first frame.
+        {"name": "GPGS", "components": [{"type": "GPGS"}]},
+        audio,
+        {"template": "Prefabs/UI/UiRoot", "name": "UI"},
+        backdrop(),
+        {"template": "Prefabs/UI/MainMenuPanel", "name": "MainMenuUI"},
+    ]}
+
+
+# ---- the interface root -----------------------------------------------------------------------
+
+def gold_display():
+    return node("GoldDisplay", [rt((1, 1), (-24, -24), (220, 68)), img("#00000066", "RoundedRect", None, 22)], [
+        node("Coin", [rt((0, 0.5), (38, 0), (42, 42), pivot=(0.5, 0.5)), img("gold", "Circle", "goldDark")]),
+        node("Text", [rt((0, 0), (26, 0), (-74, 0), anchor_max=(1, 1)),
+                      txt("0", 36, True, "white", align="Right")]),
+    ])
+
+
+def level_label():
+    return node("InGameUI", [stretch(), {"type": "InGameUIManager"}], [
+        node("LevelLabel", [rt((0, 1), (116, -30), (420, 64)), txt("", 36, True, "white", align="Left", outline="outline")],
+             active=False),
+    ])
+
+
+def move_notice():
+    return node("MoveNotice", [rt((0.5, 0), (0, 110), (760, 70)), img("#000000aa", "RoundedRect", None, 20)], [
+        label("Text", "Hold anywhere to send your soldiers across!", stretch(), size=30, bold=True, color="white"),
+    ], active=False)
+
+
+def transition():
+    return node("Transition", [rt((0.5, 0.5), (0, 0), (2200, 2200)),
+                               img("playerBlueDark", "RoundedRect", None, 160)])
+
+
+def army_shop_tutorials():
+    # The army shop's three tutorials open over the popup the first time it is shown.
+    return node("ArmyShopTutorials", [stretch(), {"type": "ShowWithScreen", "screen": {"ref": "ArmyPopup"},
+                                                  "content": {"ref": "ArmyShopTutorials/Cards"}}], [
+        node("Cards", [stretch()], [tutorial_instance(t) for t in ("armyshop_3", "armyshop_2", "armyshop_1")],
+             active=False),
+    ])
+
+
+def ui_root():
+    return node("UI", [
+        {"type": "Canvas", "letterbox": True, "sortingOrder": 10},
+        {"type": "UiManager", "ingameMenu": {"ref": "IngameMenu", "component": "IngameMenu"},
+         "optionMenu": {"ref": "GameSettingMenu", "component": "GameSettingMenu"}},
+        {"type": "EventSystem"},
+        {"type": "BackKeyHandler", "quitPopup": {"ref": "QuitPopup", "component": "QuitPopup"}},
+    ], [
+        level_label(),
+        {"template": "Prefabs/UI/IngameMenu", "name": "IngameMenu"},
+        move_notice(),
+        gold_display(),
+        {"template": "Prefabs/UI/ArmyPopup", "name": "ArmyPopup"},
+        army_shop_tutorials(),
+        {"template": "Prefabs/UI/EndgameMenu", "name": "EngameMenu"},
+        {"template": "Prefabs/UI/AdsPopup", "name": "AdsPopup"},
+        {"template": "Prefabs/UI/GameSettingMenu", "name": "GameSettingMenu"},
+        {"template": "Prefabs/UI/RatePopup", "name": "RatePopup"},
+        {"template": "Prefabs/UI/QuitPopup", "name": "QuitPopup"},
+        {"template": "Prefabs/UI/InfoPopup", "name": "InfoPopup"},
+        transition(),
+    ])
+
+
+def event_system():
+    return node("EventSystem", [{"type": "EventSystem"}])
+
+
+def build_all():
+    TEMPLATES.clear()
+    SCENES.clear()
+    TEMPLATES["Prefabs/UI/UiRoot"] = ui_root()
+    TEMPLATES["Prefabs/UI/IngameMenu"] = ingame_menu()
+    TEMPLATES["Prefabs/UI/GameSettingMenu"] = settings_menu()
+    TEMPLATES["Prefabs/UI/InfoPopup"] = info_popup()
+    TEMPLATES["Prefabs/UI/RatePopup"] = rate_popup()
+    TEMPLATES["Prefabs/UI/QuitPopup"] = quit_popup()
+    TEMPLATES["Prefabs/UI/MainMenuPanel"] = main_menu_panel()
+    TEMPLATES["Prefabs/EventSystem"] = event_system()
+    for tid in TUTORIALS:
+        TEMPLATES["Prefabs/UI/Tutorials/" + tid] = tutorial(tid)
+    SCENES["MainMenu"] = main_menu_scene()
+
+
+# ---- checks -----------------------------------------------------------------------------------
+
+def walk(e, path, visit):
+    visit(e, path)
+    for c in e.get("children", []):
+        walk(c, path + "/" + c.get("name", "?"), visit)
+
+
+def check_all():
+    build_all()
+    names_of = lambda e: [c.get("name") for c in e.get("children", [])]  # noqa: E731
+
+    def visit(e, path):
+        kids = names_of(e)
+        dup = {n for n in kids if kids.count(n) > 1}
+        if dup:
+            raise mt.CheckError("%s: two children named %s" % (path, sorted(dup)[0]))
+        for c in e.get("components", []):
+            for key in ("color", "outlineColor"):
+                value = c.get(key)
+                if value is None or value.startswith("#") or value in UI_COLORS or value in mt.PALETTE_NAMES:
+                    continue
+                raise mt.CheckError("%s: %s %r is not a named colour" % (path, key, value))
+            if c["type"] == "RectTransform" and c["anchorMin"] == c["anchorMax"]:
+                w, h = c["sizeDelta"]
+                x, y = c["anchoredPosition"]
+                if w > REF_W or h > REF_H:
+                    # Shades and the overlay are meant to overflow; widgets are not.
+                    if not any(k["type"] == "UIImage" and k["color"] in ("uiDim", "playerBlueDark")
+                               for k in e["components"]):
+                        raise mt.CheckError("%s: %dx%d is larger than the screen" % (path, w, h))
+        types = [c["type"] for c in e.get("components", [])]
+        if "UIButton" in types and "ButtonUI" not in types:
+            raise mt.CheckError("%s: a button without its click sound (ButtonUI)" % path)
+
+    for name, doc in TEMPLATES.items():
+        walk(doc, doc["name"], visit)
+    for tid, (line, _) in TUTORIALS.items():
+        if len(line) > 52:
+            raise mt.CheckError("tutorial %s: the line %r is too long for one short line" % (tid, line))
+
+
+def main(argv):
+    build_all()
+
+    def write_more():
+        for name, doc in SCENES.items():
+            mt.write_json(os.path.join(ROOT, "assets", "scenes", name + ".json"), doc)
+
+    return mt.run_tool("make_menus_ui", argv, TEMPLATES, check_all, write_more, " and the main menu scene")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
