@@ -147,7 +147,7 @@ def card(name, x, caption, kind, level):
         ]),
         node("Button", rect_transform((0.5, 0), pivot=(0.5, 0), pos=(0, 10), size=(button_w, button_h)),
              image("uiButton", radius=14, outline="uiButtonOutline", catch=True),
-             {"type": "UIButton"}, children=[
+             {"type": "UIButton"}, {"type": "ButtonUI"}, children=[
             node("Text", rect_transform((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -4), size=(0, 34)),
                  text("TRAIN", LABEL)),
         ] + priced_label("price", "100", 4, 30, SMALL + 2, "uiText")),
@@ -184,6 +184,7 @@ def enhance_box(kind, label, y):
         node("Rate", top_left(10, 42, w - 20, 30), text("+10%", SMALL, "uiTextMuted", align="Right")),
         node("UpgradeButton", rect_transform((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(w - 20, 36)),
              image("uiButtonAccent", radius=12, outline="goldDark", catch=True), {"type": "UIButton"},
+             {"type": "ButtonUI"},
              children=priced_label("GoldText", "10", 2, 32, SMALL + 2, "uiTextDark", shift=6)),
     ])
 
@@ -239,6 +240,7 @@ def header():
         ]),
         node("CloseButton", rect_transform((1, 0.5), pivot=(1, 0.5), size=(60, 56)),
              image("uiButtonDanger", radius=14, outline="hazardStripe", catch=True), {"type": "UIButton"},
+             {"type": "ButtonUI"}, {"type": "UIBackKey"},
              children=[node("Text", stretch(), text("X", 34, "uiText"))]),
     ])
 
@@ -263,6 +265,7 @@ def limit_info():
              text("trained / slots", SMALL, "uiTextMuted", bold=False)),
         node("AddSlotButton", rect_transform((1, 0.5), pivot=(1, 0.5), pos=(-16, -8), size=(250, 110)),
              image("uiButtonAccent", radius=16, outline="goldDark", catch=True), {"type": "UIButton"},
+             {"type": "ButtonUI"},
              children=[
             node("Text", rect_transform((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -10), size=(0, 44)),
                  text("+1 SLOT", 34, "uiTextDark")),
@@ -271,7 +274,10 @@ def limit_info():
 
 
 def army_popup():
-    return node("ArmyPopup", stretch(), image("uiDim", "Rect", outline=None, catch=True),
+    # The dim reaches well past the canvas's reference rectangle, so that it darkens (and takes
+    # the clicks of) the bands a letterboxed window has around it too.
+    return node("ArmyPopup", rect_transform((0, 0), (1, 1), size=(4000, 4000)),
+                image("uiDim", "Rect", outline=None, catch=True),
                 {"type": "ArmyPopupHandler", "populationFormat": "{0}/{1}",
                  "addButtonColor": "uiButtonAccent", "addButtonTextColor": "uiTextDark"},
                 active=False, children=[

@@ -229,7 +229,7 @@ def rate_popup():
                        color="uiButtonAccent", text_color="uiTextDark", outline="goldDark"),
             ]),
         ]),
-    ], active=False)
+    ])  # starts active: it hides itself when it is created, having found its buttons
 
 
 def quit_popup():
@@ -352,7 +352,8 @@ def tutorial(tid):
     its button takes the pointer, so the level or the shop can be used while it shows. Being no
     popup, it leaves the back key to the screens below it."""
     line, picture = TUTORIALS[tid]
-    card = node("tutorial_image", [rt((0.5, 1), (0, -104), (720, 160)), img("uiPanel", "RoundedRect", "outline", 22)], [
+    # Opaque: the next card waits right under this one.
+    card = node("tutorial_image", [rt((0.5, 1), (0, -104), (720, 160)), img("#2f3542", "RoundedRect", "outline", 22)], [
         node("Picture", [rt((0, 0.5), (14, 0), (480, 260), pivot=(0, 0.5)),
                          img("uiPanelLight", "RoundedRect", "outline", 30)], picture(), scale=[0.5, 0.5, 1]),
         label("Line", line, rt((0, 0), (46, 0), (-436, -16), anchor_max=(1, 1)), size=25, bold=True),
@@ -373,10 +374,12 @@ def main_menu_panel():
                            txt("Hook Bridge", 104, True, "gold", outline="outline")])
     subtitle = label("Subtitle", "Drag the rope, cross the chasm, beat the goblins",
                      rt((0.5, 1), (0, -170), (900, 40)), size=28, color="white", outline="outline")
-    play = button("PlayButton", "PLAY", rt((0.5, 0.5), (0, 30), (380, 120)), color="uiButtonAccent",
+    play = button("PlayButton", "PLAY", rt((0.5, 0.5), (0, 40), (380, 116)), color="uiButtonAccent",
                   text_color="uiTextDark", size=56, message="OnStartGamePressed", outline="goldDark")
-    army = button("ArmyButton", "Army", rt((0.5, 0.5), (-140, -110), (260, 88)), message="OnSwordmanPressed")
-    options = button("OptionButton", "Options", rt((0.5, 0.5), (140, -110), (260, 88)), message="OnOptionMenuPressed")
+    next_level = node("NextLevel", [rt((0.5, 0.5), (0, -50), (380, 34)),
+                                    txt("", 26, True, "white", outline="outline"), {"type": "CurrentLevelLabel"}])
+    army = button("ArmyButton", "Army", rt((0.5, 0.5), (-140, -122), (260, 84)), message="OnSwordmanPressed")
+    options = button("OptionButton", "Options", rt((0.5, 0.5), (140, -122), (260, 84)), message="OnOptionMenuPressed")
     field = node("LevelField", [rt((0, 0), (24, 24), (330, 76), pivot=(0, 0)), img("uiPanel", "RoundedRect", "outline", 16)], [
         label("Caption", "Level", rt((0, 0.5), (16, 0), (80, 60), pivot=(0, 0.5)), size=26, bold=True, align="Left"),
         node("Input", [rt((0, 0.5), (100, 0), (110, 56), pivot=(0, 0.5)),
@@ -396,7 +399,7 @@ def main_menu_panel():
         {"type": "mainmenu_buttons", "playButton": {"ref": "PlayButton"}, "armyButton": {"ref": "ArmyButton"},
          "optionButton": {"ref": "OptionButton"}, "levelField": {"ref": "LevelField"},
          "testButton": {"ref": "TestButton"}},
-    ], [title, subtitle, play, army, options, field, test,
+    ], [title, subtitle, play, next_level, army, options, field, test,
         tutorial_instance("mainmenu_2"), tutorial_instance("mainmenu_1")])
 
 

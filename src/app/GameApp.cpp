@@ -14,11 +14,11 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "ui/AdsOverlay.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "level/LevelValidator.h"
 #include "render/Window.h"
+#include "ui/AdsOverlay.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ int validateScenes(const std::vector<std::string>& files) {
     engine::World world;
     engine::installEngineSystems(world, engine::SystemOptions{});
     const std::string layerFile = assets + "/layers.json";
-    if (std::filesystem::exists(layerFile)) world.layers().loadFile(layerFile);
+    if (engine::fileExists(layerFile)) world.layers().loadFile(layerFile);
     std::vector<std::string> toCheck;
     for (const std::string& f : files)
         if (!f.empty()) toCheck.push_back(f);

@@ -40,6 +40,7 @@
 #include "ui/BackKeyHandler.h"
 #include "ui/BattleSpeedControl.h"
 #include "ui/ButtonUI.h"
+#include "ui/CurrentLevelLabel.h"
 #include "ui/EventSystemInitial.h"
 #include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
@@ -141,6 +142,7 @@ void registerComponents() {
     registerComponent<BackKeyHandler>();
     registerComponent<BattleSpeedControl>();
     registerComponent<ShowWithScreen>();
+    registerComponent<CurrentLevelLabel>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
     registerComponent<LevelManager>();

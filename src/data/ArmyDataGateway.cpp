@@ -92,22 +92,13 @@ void ArmyDataGateway::saveTrainedData() {
 }
 
 // A hand-edited file can hold any number. A level outside the soldier templates has no soldier
-// to spawn (the kind would silently drop out of the army), and more soldiers than the army limit
-// allows would all be spawned at the next level start (a million of them exhaust the memory).
+// to spawn (the kind would silently drop out of the army): the record itself loads within the
+// levels and enhancements the game has (clampLoaded of ArmyUpgradeData). More soldiers than the
+// army limit allows would all be spawned at the next level start (a million of them exhaust the
+// memory): that bound needs the profile, so it is applied here.
 void ArmyDataGateway::loadUpgradeData() {
-    for (ArmyType kind : availableArmyType) {
-        ArmyUpgradeData record = DataManager::loadData(upgradeFile(kind), ArmyUpgradeData(kind, 1, 0));
-        const int level = std::clamp(record.upgradeLevel, 1, kHighestUpgradeLevel);
-        const int enhancements = std::clamp(record.enhanceUpgradeLevel, 0, kMostEnhancements);
-        if (level != record.upgradeLevel || enhancements != record.enhanceUpgradeLevel)
-            engine::Log::warning("Saved army: " + kindName(kind) + " at level " + std::to_string(record.upgradeLevel) +
-                                 " with " + std::to_string(record.enhanceUpgradeLevel) +
-                                 " enhancements does not exist; using level " + std::to_string(level) + " with " +
-                                 std::to_string(enhancements));
-        record.upgradeLevel = level;
-        record.enhanceUpgradeLevel = enhancements;
-        upgradeData.insert_or_assign(kind, record);
-    }
+    for (ArmyType kind : availableArmyType)
+        upgradeData.insert_or_assign(kind, DataManager::loadData(upgradeFile(kind), ArmyUpgradeData(kind, 1, 0)));
 }
 
 void ArmyDataGateway::loadTrainedData() {

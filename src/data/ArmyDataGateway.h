@@ -48,10 +48,11 @@ public:
 
     ArmyType getRandomArmyType() const;
 
-private:
     static constexpr int kMostEnhancements = 3;
     // Soldier templates exist for levels 1 to 6 of each kind.
     static constexpr int kHighestUpgradeLevel = 6;
+
+private:
 
     std::string upgradeFile(ArmyType type) const;
     std::string trainedFile(ArmyType type) const;

@@ -1,6 +1,6 @@
 #include "data/ArmyUpgradeData.h"
 
-#include <limits>
+#include "data/ArmyDataGateway.h"
 
 #include "data/DataManager.h"
 
@@ -29,6 +29,8 @@ std::string readRecord(const nlohmann::ordered_json& doc, ArmyUpgradeData& data)
 }
 
 void clampLoaded(ArmyUpgradeData& data, std::vector<std::string>& notes) {
-    DataManager::clampField("upgradeLevel", data.upgradeLevel, 1, std::numeric_limits<int>::max(), notes);
-    DataManager::clampField("enhanceUpgradeLevel", data.enhanceUpgradeLevel, 0, 3, notes);
+    // Only the levels that have soldier templates, and the enhancements one level can buy.
+    DataManager::clampField("upgradeLevel", data.upgradeLevel, 1, ArmyDataGateway::kHighestUpgradeLevel, notes);
+    DataManager::clampField("enhanceUpgradeLevel", data.enhanceUpgradeLevel, 0, ArmyDataGateway::kMostEnhancements,
+                            notes);
 }

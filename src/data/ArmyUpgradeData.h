@@ -20,5 +20,5 @@ struct ArmyUpgradeData final {
 
 void to_json(nlohmann::ordered_json& doc, const ArmyUpgradeData& data);
 std::string readRecord(const nlohmann::ordered_json& doc, ArmyUpgradeData& data);
-// A level of at least 1 and 0 to 3 enhancements.
+// A level the game has soldiers for (1 to 6) and 0 to 3 enhancements.
 void clampLoaded(ArmyUpgradeData& data, std::vector<std::string>& notes);

@@ -1,9 +1,8 @@
 #include "data/DataManager.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "data/DataGateway.h"

@@ -33,8 +33,8 @@ std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
     constexpr int kMax = std::numeric_limits<int>::max();
     DataManager::clampField("gold", data.gold, 0, kMax, notes);
-    // The limit starts at the new player's size and only grows by bought slots: below that, a
-    // damaged file would also cut the trained soldiers down to fit.
+    // Every player starts with room for five and only buys more: a smaller limit never came from
+    // play, and it would turn trained soldiers away at the next level.
     DataManager::clampField("armyLimit", data.armyLimit, PlayerData{}.armyLimit, kMax, notes);
     std::vector<Tutorial::id> kept;
     for (const Tutorial::id id : data.watchedTutorial) {

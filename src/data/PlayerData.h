@@ -20,5 +20,6 @@ struct PlayerData final {
 
 void to_json(nlohmann::ordered_json& doc, const PlayerData& data);
 std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data);
-// No negative gold or army limit; tutorial ids the game knows, each once, in their first order.
+// No negative gold, an army limit no smaller than a new player's, tutorial ids the game knows,
+// each once, in their first order.
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes);

@@ -41,8 +41,23 @@ void IngameMenu::Show(const std::string& levelName) {
         levelname_text->text = levelName;
         levelname_text->entity().setActive(inLevel);
     }
-    if (levelControls) levelControls->setActive(inLevel);
+    showLevelControls();
 }
+
+bool IngameMenu::levelOver() const {
+    const UiManager& ui = UiManager::Instance();
+    const auto shown = [](const engine::Component* c) { return c && c->entity().activeInHierarchy(); };
+    return shown(ui.endgameMenu.get()) || shown(ui.adsPopup.get());
+}
+
+// The pause button and the battle speed belong to a level being played: not to the main menu,
+// nor to the end of a level, whose screens ask for the player's choice.
+void IngameMenu::showLevelControls() {
+    const bool show = levelName_ != kMainMenu && !levelOver();
+    if (levelControls && levelControls->activeSelf() != show) levelControls->setActive(show);
+}
+
+void IngameMenu::onFrame() { showLevelControls(); }
 
 void IngameMenu::InitData() {
     if (inited) return;
@@ -58,7 +73,7 @@ void IngameMenu::showOptionMenuButtonPressed() { UiManager::Instance().ShowOptio
 bool IngameMenu::isPaused() const { return pauseMenu && pauseMenu->activeSelf(); }
 
 void IngameMenu::OpenPauseMenu() {
-    if (!pauseMenu || isPaused() || levelName_ == kMainMenu) return;
+    if (!pauseMenu || isPaused() || levelName_ == kMainMenu || levelOver()) return;
     pauseMenu->setActive(true);
     GameManager::Instance().SetGamePaused(true);
     AudioManager::Instance().playUiSound("popup");

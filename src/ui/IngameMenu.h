@@ -41,8 +41,11 @@ public:
 protected:
     void onCreate() override;
     void onDestroy() override;
+    void onFrame() override;
 
 private:
+    bool levelOver() const;
+    void showLevelControls();
     // Every scene starts running: a pause never outlives the scene it was opened in.
     void closePauseMenu();
 

@@ -100,11 +100,12 @@ const OutOfRange kOutOfRange[] = {
          EXPECT_EQ(DataGateway::player->getArmyLimit(), 6);
      },
      {"field \"gold\" was -40, loaded as 0"}},
+    // No player ever had room for fewer than five; the trained soldiers keep their places.
     {"NegativeArmyLimit", "player.dat", R"({"gold": 12, "armyLimit": -2})",
      [] {
-         EXPECT_EQ(DataGateway::player->getArmyLimit(), 5) << "the new player's limit, the least there is";
+         EXPECT_EQ(DataGateway::player->getArmyLimit(), 5);
          EXPECT_EQ(DataGateway::player->GetGold(), 12);
-         EXPECT_EQ(DataGateway::army->getTotalTrainedArmy(), 2) << "the new player's soldiers still fit";
+         EXPECT_EQ(DataGateway::army->getTotalTrainedArmy(), 2);
      },
      {"field \"armyLimit\" was -2, loaded as 5"}},
     {"UnknownAndRepeatedTutorials", "player.dat", R"({"watchedTutorial": [2, 9, 0, 2, -1, 0, 6]})",

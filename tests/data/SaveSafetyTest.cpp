@@ -154,10 +154,12 @@ TEST(SaveSafetyTest, ArmyCountsAndLevelsLoadWithinWhatTheGameHas) {
     EXPECT_TRUE(log.contains(LogLevel::Warning,
                              "Saved army: 1000000 trained Swordman do not fit the army limit; using 7"));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "Saved army: 3 trained Archer do not fit the army limit; using 0"));
-    // The file's own range (at most 3 enhancements) applies first, then the levels the game has.
-    EXPECT_TRUE(log.containsPart(LogLevel::Warning, "field \"enhanceUpgradeLevel\" was 9, loaded as 3"));
-    EXPECT_TRUE(log.contains(LogLevel::Warning,
-                             "Saved army: Swordman at level 7 with 3 enhancements does not exist; using level 6 with 3"));
+    const std::string swordman = "Saved file " + tw.data().file("armyUpgradedSwordman.dat") + ": ";
+    EXPECT_TRUE(log.contains(LogLevel::Warning, swordman + "field \"upgradeLevel\" was 7, loaded as 6"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, swordman + "field \"enhanceUpgradeLevel\" was 9, loaded as 3"));
+    const std::string archer = "Saved file " + tw.data().file("armyUpgradedArcher.dat") + ": ";
+    EXPECT_TRUE(log.contains(LogLevel::Warning, archer + "field \"upgradeLevel\" was -4, loaded as 1"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, archer + "field \"enhanceUpgradeLevel\" was -1, loaded as 0"));
     // Files within bounds load as they are and say nothing.
     tw.data().write("armyTrainedSwordman.dat", R"({"amount": 4})");
     tw.data().write("armyTrainedArcher.dat", R"({"amount": 3})");

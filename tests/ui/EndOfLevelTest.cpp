@@ -226,6 +226,8 @@ TEST(EndOfLevelTest, TheVictoryMenuSlidesInWithTheRewardAndTheWayOn) {
     EXPECT_TRUE(e.ui().infoPopup->entity().activeSelf());
     EXPECT_EQ(e.ui().infoPopup->contentBox->text, "Level 11 isn't ready for now. We will update it soon!");
     EXPECT_TRUE(e.menuOpen());
+    e.click("UI/InfoPopup/Panel/CloseButton");
+    EXPECT_TRUE(e.menuOpen()) << "closing the message leaves the menu";
     e.click("UI/EngameMenu/buttons/Home");
     e.tw.frames(2);
     EXPECT_FALSE(e.menuOpen());

@@ -229,8 +229,10 @@ TEST_F(MenusTest, BackInALevelPausesInTheInGameMenuWhichResumesRestartsOrLeaves)
 TEST_F(MenusTest, BackOnTheEndOfLevelScreenLeavesTheChoiceToThePlayer) {
     dismissMainMenuTutorials();
     playLevel();
+    ui().setMoveNotification(true);  // a notice shown last: the in-game menu is no current menu any more
     ui().ShowEndgameMenu(false);
     tw.frames(2);
+    EXPECT_FALSE(shown("UI/IngameMenu/LevelControls/PauseButton")) << "no pause button over the end of the level";
     back();
     EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "no pause over the end of the level";
     EXPECT_FALSE(shown("UI/QuitPopup"));

@@ -5,7 +5,6 @@
 #include "core/Global.h"
 #include "data/DataGateway.h"
 #include "engine/Log.h"
-#include "input/Input.h"
 #include "tween/Tween.h"
 #include "ui/UIImage.h"
 #include "ui/UiManager.h"
@@ -74,16 +73,6 @@ void ArmyPopupHandler::onDisable() {
     playerEvents_ = nullptr;
     Global::OnGoldChange.unsubscribe(goldChanged_);
     if (DataGateway::army) DataGateway::army->saveTrainedData();
-}
-
-void ArmyPopupHandler::onFrame() {
-    if (!engine::Input::backPressed()) return;
-    engine::Input::consumeBack();
-    UiManager& ui = UiManager::Instance();
-    if (ui.infoPopup && ui.infoPopup->entity().activeSelf())
-        ui.infoPopup->Hide();
-    else
-        OnCloseButtonPress();
 }
 
 void ArmyPopupHandler::updatePopulationInfo() {

@@ -43,7 +43,7 @@ public:
     void OnArmyTrained(ArmyType newAddedType);
     void OnArmySlotChanged(int currentLimit);
     void OnAddButtonPress();
-    // The close button: hides the popup through the UI manager.
+    // The close button (the back key presses it too): hides the popup through the UI manager.
     void OnCloseButtonPress();
 
 protected:
@@ -52,8 +52,6 @@ protected:
     void onEnable() override;
     // Closing saves the trained counts.
     void onDisable() override;
-    // Back (Escape) closes the popup, or first the message shown over it.
-    void onFrame() override;
 
 private:
     void showGold();

@@ -237,7 +237,7 @@ TEST_F(HostileFilesTest, HugeFiniteTransformsNeverReachThePhysicsAsInfinity) {
         {"name": "Wide", "scale": [1e20, 1e20],
          "components": [{"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "BoxCollider2D", "size": [1, 1]},
                         {"type": "CircleCollider2D", "radius": 1}]},
-        {"name": "Heavy", "components": [{"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 3e38},
+        {"name": "Heavy", "components": [{"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 3e38, "mass": 3e38},
                                          {"type": "BoxCollider2D", "size": [1e30, 1e30]}]}]})"));
     tw.frames(30);
     EXPECT_TRUE(log.contains(LogLevel::Error,

@@ -46,9 +46,10 @@ inline const std::string kCloseButton = "Header/CloseButton";
 class ArmyScreenTest : public ::testing::Test {
 public:
     void saveFile(const std::string& name, const std::string& json) { tw.data().write(name, json); }
+    // The army shop's tutorials are marked as watched: they would cover the popup the first time.
     void savePlayer(int gold, int armyLimit = 5) {
-        saveFile("player.dat", "{\"level\": 1, \"gold\": " + std::to_string(gold) +
-                                   ", \"armyLimit\": " + std::to_string(armyLimit) + "}");
+        saveFile("player.dat", "{\"level\": 1, \"gold\": " + std::to_string(gold) + ", \"armyLimit\": " +
+                                   std::to_string(armyLimit) + ", \"watchedTutorial\": [0, 1, 2, 3, 4, 5, 6]}");
     }
     void saveUpgrade(ArmyType kind, int level, int enhancements) {
         saveFile("armyUpgraded" + std::string(armyTypeName(kind)) + ".dat",
@@ -62,6 +63,7 @@ public:
 
     // The main menu, then the army popup opened as the main menu's army button opens it.
     void start() {
+        if (!tw.data().exists("player.dat")) savePlayer(0);
         tw.world().scenes().loadScene("MainMenu");
         tw.frames(2);
         ASSERT_TRUE(DataGateway::player && DataGateway::army);
