@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,20 @@ protected:
                 EXPECT_TRUE(apart(a, box(buttons[j]->entity()))) << "overlaps " << buttons[j]->entity().path();
         }
     }
+    // Each card unfolded in turn (they are watched, so they slid away at the start) and checked.
+    void checkTutorialCards(const std::string& prefix, std::initializer_list<const char*> ids) {
+        for (const char* id : ids) {
+            engine::Entity* card = find(prefix + id);
+            ASSERT_TRUE(card) << prefix << id;
+            card->setLocalPosition({0, 0, 0});
+            card->getComponent<tutorial_image>()->ShowTutorial();
+            tw.runSeconds(0.3);
+            checkScreen(card->path());
+            card->getComponent<tutorial_image>()->CloseTutorial();
+            tw.runSeconds(0.3);
+        }
+    }
+
     void click(const std::string& path) {
         engine::Input::injectClick(path);
         tw.frames(3);
@@ -130,16 +145,7 @@ TEST_P(MenusLayoutTest, TheMainMenuAndItsPopupsFitTheWindow) {
     click("UI/QuitPopup/Panel/NoButton");
     EXPECT_FALSE(find("UI/QuitPopup")->activeSelf());
 
-    for (const char* id : {"mainmenu_1", "mainmenu_2"}) {
-        engine::Entity* card = find(std::string("MainMenuUI/Tutorial_") + id);
-        ASSERT_TRUE(card);
-        card->setLocalPosition({0, 0, 0});  // watched: it slid away at the start; bring it back
-        card->getComponent<tutorial_image>()->ShowTutorial();
-        tw.runSeconds(0.3);
-        checkScreen(card->path());
-        card->getComponent<tutorial_image>()->CloseTutorial();
-        tw.runSeconds(0.3);
-    }
+    checkTutorialCards("MainMenuUI/Tutorial_", {"mainmenu_1", "mainmenu_2"});
 }
 
 TEST_P(MenusLayoutTest, TheInGameMenuAndTheTutorialCardsFitTheWindow) {
@@ -155,16 +161,7 @@ TEST_P(MenusLayoutTest, TheInGameMenuAndTheTutorialCardsFitTheWindow) {
     click("UI/IngameMenu/PauseMenu/Panel/ResumeButton");
     EXPECT_FALSE(find("UI/IngameMenu/PauseMenu")->activeSelf());
 
-    for (const char* id : {"ingame_1", "ingame_2"}) {
-        engine::Entity* card = find(std::string("UI/IngameMenu/LevelControls/Tutorial_") + id);
-        ASSERT_TRUE(card);
-        card->setLocalPosition({0, 0, 0});  // watched: it slid away at the start; bring it back
-        card->getComponent<tutorial_image>()->ShowTutorial();
-        tw.runSeconds(0.3);
-        checkScreen(card->path());
-        card->getComponent<tutorial_image>()->CloseTutorial();
-        tw.runSeconds(0.3);
-    }
+    checkTutorialCards("UI/IngameMenu/LevelControls/Tutorial_", {"ingame_1", "ingame_2"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenusLayoutTest,
