@@ -128,7 +128,8 @@ void RenderOrder::fileRoot(RootFile& file, std::uint32_t slot, const std::vector
     for (Component* c : renderers) {
         auto* renderer = static_cast<Renderer*>(c);
         const auto [first, count] = listOf(listOf, renderer->entity());
-        out.push_back({renderer, renderer->sortingOrder, slot, rank++, first, count});
+        out.push_back({renderer, renderer->sortingOrder, slot, rank++, first, count,
+                       count > 0 ? file.watchers[first] : nullptr});
     }
 }
 

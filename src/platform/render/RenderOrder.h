@@ -30,6 +30,7 @@ public:
         std::uint32_t rank = 0;             // its place in its root's tree order
         std::uint32_t watchersFirst = 0;    // in the root file's watcher list
         std::uint32_t watcherCount = 0;
+        Entity* nearestWatcher = nullptr;  // the first of watchers(), nullptr when none
     };
 
     // Brings the order up to date with the scenes (the active one first). Cheap when nothing

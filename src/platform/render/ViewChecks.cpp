@@ -25,12 +25,14 @@ void ViewChecks::update(std::span<const Bounds> views, const RenderOrder& order,
     const std::span<const RenderOrder::Entry> entries = order.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RenderOrder::Entry& entry = entries[i];
-        const std::span<Entity* const> watchers = order.watchers(entry);
-        if (watchers.empty() || !entry.renderer->isActiveAndEnabled()) continue;
-        // The nearest already in view this frame: so are all above it, nothing to learn here.
-        if (const Entity::ViewMark& nearest = watchers.front()->viewMark_;
+        // The nearest followed entity already in view this frame: so are all above it, nothing to
+        // learn from this picture.
+        if (!entry.nearestWatcher) continue;
+        if (const Entity::ViewMark& nearest = entry.nearestWatcher->viewMark_;
             nearest.seenInFrame == frame && nearest.visibleNow)
             continue;
+        if (!entry.renderer->isActiveAndEnabled()) continue;
+        const std::span<Entity* const> watchers = order.watchers(entry);
         const Bounds bounds = drawn.empty() ? entry.renderer->worldBounds() : drawn[i];
         const bool visible = !bounds.isEmpty() && insideAny(bounds, views);
         for (Entity* e : watchers) {
