@@ -308,6 +308,9 @@ void headlessFrame(benchmark::State& state, bool camera) {
     }
     state.counters["step_us"] = stepTime / static_cast<double>(state.iterations());
     state.counters["frame/step"] = frameTime / stepTime;
+    double alive = 0;
+    for (const engine::Ref<Character>& c : battle.characters) alive += c ? 1 : 0;
+    state.counters["characters"] = alive;  // at the end (one that leaves every view is gone)
 }
 void BM_HeadlessFrame(benchmark::State& state) { headlessFrame(state, false); }
 void BM_HeadlessFrameInView(benchmark::State& state) { headlessFrame(state, true); }

@@ -24,7 +24,8 @@ namespace engine {
 // Only entities that carry a component with a leave-view hook are followed (the render order
 // lists them with each renderer), and a renderer's bounds are worked out only while one of them
 // is not yet known to be in view this frame: a character in view costs the bounds of its first
-// picture in view, not of all its parts.
+// picture in view, not of all its parts. An entity's history starts with the first frame it has
+// such a component: one given its hook while in view is told only after a frame in view with it.
 class ViewChecks final {
 public:
     // One frame: the views of every camera and the renderers in draw order. `drawn` holds the

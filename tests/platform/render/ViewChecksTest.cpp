@@ -171,6 +171,21 @@ TEST_F(ViewChecksTest, RestartingTheViewCheckCoversTheSubtree) {
     EXPECT_TRUE(childRecorder.frames.empty());
 }
 
+TEST_F(ViewChecksTest, AHookGivenWhileInViewCountsFromItsFirstFrameInView) {
+    engine::Entity& late = tw.world().createEntity("Late");
+    late.addComponent<engine::SpriteRenderer>();
+    tw.frame();  // in view, with nobody listening
+    auto& lateRecorder = late.addComponent<LeaveRecorder>();
+    late.setPosition({30, 0, 0});
+    tw.frame();
+    EXPECT_TRUE(lateRecorder.frames.empty()) << "it had not been in view with its hook";
+    late.setPosition({0, 0, 0});
+    tw.frame();
+    late.setPosition({30, 0, 0});
+    tw.frame();
+    EXPECT_EQ(lateRecorder.frames.size(), 1u);
+}
+
 // Notes in one list which entity was told, in the order they were told.
 class OrderRecorder final : public engine::Component {
     ENGINE_COMPONENT(OrderRecorder, engine::Component)
