@@ -64,7 +64,15 @@ void NeighbourGrid::link(int index, int cell) {
     e.next = head;
     if (head >= 0) entries_[static_cast<std::size_t>(head)].prev = index;
     head = index;
-    if (cell == outsideCell()) ++outsideCount_;
+    if (cell == outsideCell()) {
+        ++outsideCount_;
+        return;
+    }
+    const std::int64_t x = cell % width_, y = cell / width_;
+    usedX0_ = std::min(usedX0_, x);
+    usedX1_ = std::max(usedX1_, x);
+    usedY0_ = std::min(usedY0_, y);
+    usedY1_ = std::max(usedY1_, y);
 }
 
 void NeighbourGrid::unlink(int index) {
@@ -87,6 +95,7 @@ void NeighbourGrid::refile(int index) {
     if (e.character) {
         // Reading the position makes the cached transform fresh again, so the next move reports.
         const engine::Vec2 p = e.entity->position().xy();
+        e.position = p;
         // A position that is not a number is at no distance below any radius: never an answer.
         if (finite(p)) cell = windowCell(cellX(p.x), cellY(p.y));
     }
@@ -117,6 +126,7 @@ void NeighbourGrid::rebuild() {
         e.entity->setTransformWatcher(this, i);
         const engine::Vec2 p = e.entity->position().xy();
         positions[i] = p;
+        e.position = p;
         if (!finite(p) || std::abs(p.x) > kFieldLimit || std::abs(p.y) > kFieldLimit) continue;
         if (!any) {
             minX = maxX = p.x;
@@ -144,6 +154,8 @@ void NeighbourGrid::rebuild() {
     }
     heads_.assign(static_cast<std::size_t>(width_ * height_) + 1, -1);
     outsideCount_ = 0;
+    usedX0_ = usedY0_ = std::numeric_limits<std::int64_t>::max();
+    usedX1_ = usedY1_ = -1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         e.cell = kNotFiled;
@@ -199,21 +211,22 @@ Character* NeighbourGrid::firstWithinFiled(engine::Vec2 from, float radius, cons
     }
     if (!finite(from) || !(radius > 0.0f)) return nullptr;
     int best = -1;
+    // Filed positions are the positions now: whoever moved since was filed again by refresh().
+    // Only an entry close enough can be the answer, so only those are looked at further.
     auto consider = [&](int index) {
         const Entry& e = entries_[static_cast<std::size_t>(index)];
-        if (!inPlace(e)) return;
+        if (!(engine::Vec2::distance(from, e.position) < radius) || !inPlace(e)) return;
         if (best >= 0 && e.order > entries_[static_cast<std::size_t>(best)].order) return;
         Character* c = e.character.get();
-        if (!c || c == self) return;
-        if (engine::Vec2::distance(from, c->entity().position().xy()) < radius) best = index;
+        if (c && c != self) best = index;
     };
     // A small allowance for rounding, so that no cell that could hold an answer is left out.
     const float reach = std::isfinite(radius) ? radius + cellSize_ * 1e-3f + 1e-6f * (std::abs(from.x) + std::abs(from.y))
                                               : kCellClamp * cellSize_;
-    const std::int64_t x0 = std::max<std::int64_t>(0, cellX(from.x - reach));
-    const std::int64_t x1 = std::min<std::int64_t>(width_ - 1, cellX(from.x + reach));
-    const std::int64_t y0 = std::max<std::int64_t>(0, cellY(from.y - reach));
-    const std::int64_t y1 = std::min<std::int64_t>(height_ - 1, cellY(from.y + reach));
+    const std::int64_t x0 = std::max(usedX0_, cellX(from.x - reach));
+    const std::int64_t x1 = std::min(usedX1_, cellX(from.x + reach));
+    const std::int64_t y0 = std::max(usedY0_, cellY(from.y - reach));
+    const std::int64_t y1 = std::min(usedY1_, cellY(from.y + reach));
     for (std::int64_t y = y0; y <= y1; ++y)
         for (std::int64_t x = x0; x <= x1; ++x) forCell(static_cast<int>(x + y * width_), consider);
     forCell(outsideCell(), consider);
@@ -224,22 +237,29 @@ Character* NeighbourGrid::nearestFiled(engine::Vec2 from, float radius) {
     if (!finite(from)) return nullptr;
     int best = -1;
     float bestDistance = radius;
+    if (scanAll_) {
+        Character* found = nullptr;
+        for (const engine::Ref<Character>& ref : list_) {
+            Character* c = ref.get();
+            if (!c) continue;
+            if (const float d = engine::Vec2::distance(from, c->entity().position().xy()); d < bestDistance) {
+                bestDistance = d;
+                found = c;
+            }
+        }
+        return found;
+    }
+    // As in firstWithinFiled: filed positions are current, and only a possible answer is checked
+    // for its place in the list (a tie too: its true place may be the earlier one).
     auto consider = [&](int index) {
         const Entry& e = entries_[static_cast<std::size_t>(index)];
-        if (!inPlace(e)) return;
-        Character* c = e.character.get();
-        if (!c) return;
-        const float d = engine::Vec2::distance(from, c->entity().position().xy());
-        if (d < bestDistance ||
-            (best >= 0 && d == bestDistance && e.order < entries_[static_cast<std::size_t>(best)].order)) {
+        const float d = engine::Vec2::distance(from, e.position);
+        if (!(d <= bestDistance) || !inPlace(e) || !e.character) return;
+        if (d < bestDistance || (best >= 0 && e.order < entries_[static_cast<std::size_t>(best)].order)) {
             bestDistance = d;
             best = index;
         }
     };
-    if (scanAll_) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) consider(static_cast<int>(i));
-        return best >= 0 ? entries_[static_cast<std::size_t>(best)].character.get() : nullptr;
-    }
     forCell(outsideCell(), consider);
 
     // Rings of cells around the query's cell, outward, until no ring left can hold anything
@@ -251,9 +271,11 @@ Character* NeighbourGrid::nearestFiled(engine::Vec2 from, float radius) {
     const float inCell = std::max(0.0f, std::min({ux, 1.0f - ux, uy, 1.0f - uy})) * cellSize_ -
                          (cellSize_ * 1e-3f + 1e-6f * (std::abs(from.x) + std::abs(from.y) + std::abs(originX_) +
                                                        std::abs(originY_)));
-    // The first ring that reaches the window.
-    const std::int64_t gapX = cx < 0 ? -cx : (cx >= width_ ? cx - width_ + 1 : 0);
-    const std::int64_t gapY = cy < 0 ? -cy : (cy >= height_ ? cy - height_ + 1 : 0);
+    // Only the box of cells that have held someone since the grid was laid out is searched
+    // (nobody is filed outside it), from the first ring that reaches it.
+    if (usedX1_ < 0) return best >= 0 ? entries_[static_cast<std::size_t>(best)].character.get() : nullptr;
+    const std::int64_t gapX = cx < usedX0_ ? usedX0_ - cx : (cx > usedX1_ ? cx - usedX1_ : 0);
+    const std::int64_t gapY = cy < usedY0_ ? usedY0_ - cy : (cy > usedY1_ ? cy - usedY1_ : 0);
     for (std::int64_t k = std::max(gapX, gapY);; ++k) {
         if (k > 0) {
             // Anything in ring k or beyond is at least this far away.
@@ -262,17 +284,17 @@ Character* NeighbourGrid::nearestFiled(engine::Vec2 from, float radius) {
             if (best >= 0 && bound > bestDistance) break;
         }
         const std::int64_t top = cy + k, bottom = cy - k, left = cx - k, right = cx + k;
-        const std::int64_t rx0 = std::max<std::int64_t>(0, left), rx1 = std::min(width_ - 1, right);
-        const std::int64_t ry0 = std::max<std::int64_t>(0, bottom), ry1 = std::min(height_ - 1, top);
+        const std::int64_t rx0 = std::max(usedX0_, left), rx1 = std::min(usedX1_, right);
+        const std::int64_t ry0 = std::max(usedY0_, bottom), ry1 = std::min(usedY1_, top);
         for (std::int64_t y = ry0; y <= ry1; ++y) {
             if (y == bottom || y == top) {
                 for (std::int64_t x = rx0; x <= rx1; ++x) forCell(static_cast<int>(x + y * width_), consider);
             } else {
-                if (left >= 0 && left < width_) forCell(static_cast<int>(left + y * width_), consider);
-                if (right >= 0 && right < width_) forCell(static_cast<int>(right + y * width_), consider);
+                if (left >= usedX0_ && left <= usedX1_) forCell(static_cast<int>(left + y * width_), consider);
+                if (right >= usedX0_ && right <= usedX1_) forCell(static_cast<int>(right + y * width_), consider);
             }
         }
-        if (left <= 0 && bottom <= 0 && right >= width_ - 1 && top >= height_ - 1) break;
+        if (left <= usedX0_ && bottom <= usedY0_ && right >= usedX1_ && top >= usedY1_) break;
     }
     return best >= 0 ? entries_[static_cast<std::size_t>(best)].character.get() : nullptr;
 }

@@ -44,6 +44,7 @@ private:
     struct Entry {
         engine::Ref<Character> character;
         engine::Entity* entity = nullptr;  // read only while character is alive
+        engine::Vec2 position;             // where it was filed
         int order = 0;                     // place in the list
         int cell = kNotFiled;
         int prev = -1, next = -1;  // in the cell's chain
@@ -81,6 +82,9 @@ private:
     float originX_ = 0.0f, originY_ = 0.0f;  // lower left corner of the window
     std::int64_t width_ = 0, height_ = 0;     // in cells
     int outsideCount_ = 0;
+    // The box of window cells anyone was filed in since the window was laid out (empty when
+    // x1 < x0): every filed entry is inside it or outside the window.
+    std::int64_t usedX0_ = 0, usedX1_ = -1, usedY0_ = 0, usedY1_ = -1;
     bool listStale_ = true;
     // The list holds one character twice: answered by scanning the list.
     bool scanAll_ = false;
