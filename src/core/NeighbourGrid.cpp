@@ -162,6 +162,7 @@ void NeighbourGrid::rebuild() {
         if (!e.character || !finite(positions[i])) continue;
         link(static_cast<int>(i), windowCell(cellX(positions[i].x), cellY(positions[i].y)));
     }
+    outsideAtLayout_ = outsideCount_;
     listStale_ = false;
 }
 
@@ -173,8 +174,9 @@ void NeighbourGrid::refresh() {
     // Refiling reads positions, which never moves anyone: no report comes in while this runs.
     for (int index : dirty_) refile(index);
     dirty_.clear();
-    // The battle walked out of the window: lay it out again around where everyone is now.
-    if (outsideCount_ > 8 + static_cast<int>(entries_.size()) / 8) rebuild();
+    // The battle walked out of the window: lay it out again around where everyone is now. (Those
+    // outside a new window too, far off the field, do not call for another one.)
+    if (outsideCount_ > outsideAtLayout_ + 8 + static_cast<int>(entries_.size()) / 8) rebuild();
 }
 
 bool NeighbourGrid::inPlace(const Entry& e) {

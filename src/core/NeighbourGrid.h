@@ -82,6 +82,7 @@ private:
     float originX_ = 0.0f, originY_ = 0.0f;  // lower left corner of the window
     std::int64_t width_ = 0, height_ = 0;     // in cells
     int outsideCount_ = 0;
+    int outsideAtLayout_ = 0;
     // The box of window cells anyone was filed in since the window was laid out (empty when
     // x1 < x0): every filed entry is inside it or outside the window.
     std::int64_t usedX0_ = 0, usedX1_ = -1, usedY0_ = 0, usedY1_ = -1;

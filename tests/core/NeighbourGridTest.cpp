@@ -125,6 +125,14 @@ TEST_P(NeighbourQueriesBySeed, AnswerAsTheScansThroughMovesDeathsSpawnsAndReorde
     all[4]->entity().setPosition({2.0e7f, 0.0f, 0.0f});
     expectSameAsTheScans("set down");
 
+    // A crowd walking off the area the grid was laid out on, far enough to be laid out again.
+    for (int i = 50; i < 68; ++i)
+        all[static_cast<std::size_t>(i)]->entity().setPosition(engine::Vec3(latticePoint() + Vec2{40.0f, 0.0f}, 0.0f));
+    expectSameAsTheScans("a crowd walked off");
+    for (int i = 50; i < 60; ++i)
+        all[static_cast<std::size_t>(i)]->entity().setPosition(engine::Vec3(latticePoint(), 0.0f));
+    expectSameAsTheScans("and part of it back");
+
     // Walked by their kinematic bodies in a physics step.
     for (int i = 0; i < 20; ++i)
         if (engine::Rigidbody2D* body = all[static_cast<std::size_t>(i) * 3]->rigid.get())
