@@ -170,6 +170,23 @@ TEST_P(NeighbourQueriesBySeed, AnswerAsTheScansThroughMovesDeathsSpawnsAndReorde
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NeighbourQueriesBySeed, ::testing::Values(1u, 2u, 3u, 17u, 99u));
 
+TEST_F(NeighbourQueries, AnswerAsTheScansWhileABattleIsFought) {
+    // Moved by their own chasing, pushed apart, hit (effects made under them), killed, and joined
+    // by newcomers while it goes on.
+    std::vector<Character*> all;
+    for (int i = 0; i < 40; ++i) all.push_back(&add(i % 2 == 1, Vec2{i % 2 ? 2.0f : -2.0f, 0.0f} + latticePoint() * 0.5f));
+    for (Character* c : all) c->StartChasing(true);
+    for (int round = 0; round < 8; ++round) {
+        physicsSteps(12);
+        expectSameAsTheScans("round " + std::to_string(round));
+        if (round % 2 == 0) add(round % 4 == 0, anyPoint()).StartChasing(true);
+        const List& goblins = gm().enemyArmyOnScene;
+        if (!goblins.empty())
+            if (Character* g = goblins[static_cast<std::size_t>(round) % goblins.size()].get()) g->GetHurt(1000000);
+    }
+    EXPECT_LT(gm().enemyArmyOnScene.size(), 22u) << "some died on the way";
+}
+
 TEST_F(NeighbourQueries, TiesGoToTheEarlierEntryAndTheRadiusIsExclusive) {
     Character& s = add(false, {0, 0});
     Character& right = add(true, {2, 0});
