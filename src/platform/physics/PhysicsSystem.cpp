@@ -356,15 +356,20 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
 void PhysicsSystem::placeBodies(float dt) {
     std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) { return r.empty(); });
     std::vector<Rigidbody2D*> leaving;
+    deferWakes_ = true;
     for (const Ref<Rigidbody2D>& ref : bodies_) {
         Rigidbody2D& rb = *ref;
         if (!rb.isActiveAndEnabled()) {
             leaving.push_back(&rb);  // every live body leaves through onDisable; this catches one that could not
             continue;
         }
+        // Moving a dynamic body changes what the waiting wakes would find: they are made first.
+        if (rb.body_->GetType() == b2_dynamicBody) wakeDeferred();
         syncPlacement(rb);
         if (rb.moveTarget_) applyMove(rb, dt);
     }
+    wakeDeferred();
+    deferWakes_ = false;
     for (Rigidbody2D* rb : leaving) removeBody(*rb);
 }
 
@@ -463,8 +468,26 @@ void PhysicsSystem::wakeAround(b2Body& body) {
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
-        world_.QueryAABB(&wake, box);
+        if (deferWakes_)
+            wakeBoxes_.push_back(box);
+        else
+            world_.QueryAABB(&wake, box);
     }
+}
+
+void PhysicsSystem::wakeDeferred() {
+    // Only dynamic bodies are woken by the boxes, and waking is the same whenever it is done
+    // before any dynamic body moves. A world without one (a battle of kinematic characters) is
+    // spared a broad-phase query per moved body.
+    if (wakeBoxes_.empty()) return;
+    bool anyDynamic = false;
+    for (const b2Body* b = world_.GetBodyList(); b && !anyDynamic; b = b->GetNext())
+        anyDynamic = b->GetType() == b2_dynamicBody;
+    if (anyDynamic) {
+        WakeDynamic wake;
+        for (const b2AABB& box : wakeBoxes_) world_.QueryAABB(&wake, box);
+    }
+    wakeBoxes_.clear();
 }
 
 // --- joints ------------------------------------------------------------------------------------
