@@ -363,8 +363,6 @@ void PhysicsSystem::placeBodies(float dt) {
             leaving.push_back(&rb);  // every live body leaves through onDisable; this catches one that could not
             continue;
         }
-        // Moving a dynamic body changes what the waiting wakes would find: they are made first.
-        if (rb.body_->GetType() == b2_dynamicBody) wakeDeferred();
         syncPlacement(rb);
         if (rb.moveTarget_) applyMove(rb, dt);
     }
@@ -476,9 +474,9 @@ void PhysicsSystem::wakeAround(b2Body& body) {
 }
 
 void PhysicsSystem::wakeDeferred() {
-    // Only dynamic bodies are woken by the boxes, and waking is the same whenever it is done
-    // before any dynamic body moves. A world without one (a battle of kinematic characters) is
-    // spared a broad-phase query per moved body.
+    // Only dynamic bodies are woken by the boxes, so waking them once all bodies are placed
+    // wakes the same ones: the dynamic bodies moved meanwhile were woken by their own move. A
+    // world without one (a battle of kinematic characters) is spared a query per moved body.
     if (wakeBoxes_.empty()) return;
     bool anyDynamic = false;
     for (const b2Body* b = world_.GetBodyList(); b && !anyDynamic; b = b->GetNext())
