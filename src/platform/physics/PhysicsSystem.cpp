@@ -161,17 +161,8 @@ void PhysicsSystem::refreshColliders() {
 
 void PhysicsSystem::refreshHearing(int slot) {
     ColliderEntry& e = registry_.at(slot);
-    const Collider2D* c = e.collider.get();
-    if (!c) return;
-    bool triggers = false, contacts = false;
-    auto listen = [&](const Entity& entity) {
-        for (const auto& component : entity.components()) {
-            triggers = triggers || component->mayHearTriggers();
-            contacts = contacts || component->mayHearContacts();
-        }
-    };
-    listen(c->entity());
-    if (const Rigidbody2D* rb = e.attached.get(); rb && &rb->entity() != &c->entity()) listen(rb->entity());
+    if (!e.collider) return;
+    const bool triggers = e.foundTriggerListener, contacts = e.foundContactListener;
     const bool startsHearing = (triggers && !e.hearsTriggers) || (contacts && !e.hearsContacts);
     e.hearsTriggers = triggers;
     e.hearsContacts = contacts;
@@ -199,7 +190,26 @@ void PhysicsSystem::refreshCollider(int slot) {
         return;
     }
     const Entity& entity = c->entity();
-    Rigidbody2D* rb = nearestBodyOf(entity, true);
+    // One pass over the collider's components finds both its body (as nearestBodyOf) and whether
+    // anyone there may hear its hooks; refreshHearing acts on that once every collider is built.
+    Rigidbody2D* rb = nullptr;
+    bool triggers = false, contacts = false;
+    for (const auto& component : entity.components()) {
+        triggers = triggers || component->mayHearTriggers();
+        contacts = contacts || component->mayHearContacts();
+        if (rb || !component->typeInfo().isA(Rigidbody2D::staticType())) continue;
+        auto* candidate = static_cast<Rigidbody2D*>(component.get());
+        if (candidate->isActiveAndEnabled() && candidate->body_) rb = candidate;
+    }
+    if (!rb && entity.parent()) rb = nearestBodyOf(*entity.parent(), true);
+    if (rb && &rb->entity() != &entity) {
+        for (const auto& component : rb->entity().components()) {
+            triggers = triggers || component->mayHearTriggers();
+            contacts = contacts || component->mayHearContacts();
+        }
+    }
+    e.foundTriggerListener = triggers;
+    e.foundContactListener = contacts;
     const Entity& frame = rb ? rb->entity() : entity;
     const bool stale = e.body == nullptr || rb != e.attached.get() || clampedLayer(entity.layer()) != e.layer ||
                        c->shapeVersion_ != e.builtShapeVersion || entity.lossyScale().xy() != e.builtScale ||
