@@ -34,6 +34,9 @@ struct ColliderEntry {
     // contact hooks (see Component::mayHearTriggers). A pair neither side hears is not tested.
     bool hearsTriggers = true;
     bool hearsContacts = true;
+    // What the last look at those components found, taken on after every collider is built.
+    bool foundTriggerListener = true;
+    bool foundContactListener = true;
 };
 
 // Live colliders by slot. A fixture carries its slot (plus one) in its user data, so that Box2D

@@ -161,17 +161,8 @@ void PhysicsSystem::refreshColliders() {
 
 void PhysicsSystem::refreshHearing(int slot) {
     ColliderEntry& e = registry_.at(slot);
-    const Collider2D* c = e.collider.get();
-    if (!c) return;
-    bool triggers = false, contacts = false;
-    auto listen = [&](const Entity& entity) {
-        for (const auto& component : entity.components()) {
-            triggers = triggers || component->mayHearTriggers();
-            contacts = contacts || component->mayHearContacts();
-        }
-    };
-    listen(c->entity());
-    if (const Rigidbody2D* rb = e.attached.get(); rb && &rb->entity() != &c->entity()) listen(rb->entity());
+    if (!e.collider) return;
+    const bool triggers = e.foundTriggerListener, contacts = e.foundContactListener;
     const bool startsHearing = (triggers && !e.hearsTriggers) || (contacts && !e.hearsContacts);
     e.hearsTriggers = triggers;
     e.hearsContacts = contacts;
@@ -199,7 +190,26 @@ void PhysicsSystem::refreshCollider(int slot) {
         return;
     }
     const Entity& entity = c->entity();
-    Rigidbody2D* rb = nearestBodyOf(entity, true);
+    // One pass over the collider's components finds both its body (as nearestBodyOf) and whether
+    // anyone there may hear its hooks; refreshHearing acts on that once every collider is built.
+    Rigidbody2D* rb = nullptr;
+    bool triggers = false, contacts = false;
+    for (const auto& component : entity.components()) {
+        triggers = triggers || component->mayHearTriggers();
+        contacts = contacts || component->mayHearContacts();
+        if (rb || !component->typeInfo().isA(Rigidbody2D::staticType())) continue;
+        auto* candidate = static_cast<Rigidbody2D*>(component.get());
+        if (candidate->isActiveAndEnabled() && candidate->body_) rb = candidate;
+    }
+    if (!rb && entity.parent()) rb = nearestBodyOf(*entity.parent(), true);
+    if (rb && &rb->entity() != &entity) {
+        for (const auto& component : rb->entity().components()) {
+            triggers = triggers || component->mayHearTriggers();
+            contacts = contacts || component->mayHearContacts();
+        }
+    }
+    e.foundTriggerListener = triggers;
+    e.foundContactListener = contacts;
     const Entity& frame = rb ? rb->entity() : entity;
     const bool stale = e.body == nullptr || rb != e.attached.get() || clampedLayer(entity.layer()) != e.layer ||
                        c->shapeVersion_ != e.builtShapeVersion || entity.lossyScale().xy() != e.builtScale ||
@@ -356,6 +366,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
 void PhysicsSystem::placeBodies(float dt) {
     std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) { return r.empty(); });
     std::vector<Rigidbody2D*> leaving;
+    deferWakes_ = true;
     for (const Ref<Rigidbody2D>& ref : bodies_) {
         Rigidbody2D& rb = *ref;
         if (!rb.isActiveAndEnabled()) {
@@ -365,6 +376,8 @@ void PhysicsSystem::placeBodies(float dt) {
         syncPlacement(rb);
         if (rb.moveTarget_) applyMove(rb, dt);
     }
+    wakeDeferred();
+    deferWakes_ = false;
     for (Rigidbody2D* rb : leaving) removeBody(*rb);
 }
 
@@ -463,8 +476,26 @@ void PhysicsSystem::wakeAround(b2Body& body) {
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
-        world_.QueryAABB(&wake, box);
+        if (deferWakes_)
+            wakeBoxes_.push_back(box);
+        else
+            world_.QueryAABB(&wake, box);
     }
+}
+
+void PhysicsSystem::wakeDeferred() {
+    // Only dynamic bodies are woken by the boxes, so waking them once all bodies are placed
+    // wakes the same ones: the dynamic bodies moved meanwhile were woken by their own move. A
+    // world without one (a battle of kinematic characters) is spared a query per moved body.
+    if (wakeBoxes_.empty()) return;
+    bool anyDynamic = false;
+    for (const b2Body* b = world_.GetBodyList(); b && !anyDynamic; b = b->GetNext())
+        anyDynamic = b->GetType() == b2_dynamicBody;
+    if (anyDynamic) {
+        WakeDynamic wake;
+        for (const b2AABB& box : wakeBoxes_) world_.QueryAABB(&wake, box);
+    }
+    wakeBoxes_.clear();
 }
 
 // --- joints ------------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ private:
     void ensureJoint(DistanceJoint2D& joint);
     void teleport(b2Body& body, const Entity& entity);
     void wakeAround(b2Body& body);
+    void wakeDeferred();
 
     static inline PhysicsSystem* current_ = nullptr;
 
@@ -106,6 +107,10 @@ private:
     std::vector<Ref<Rigidbody2D>> bodies_;
     std::vector<Ref<DistanceJoint2D>> joints_;
     b2Body* ground_ = nullptr;  // holds joints that have no connected body
+    // While the bodies are placed, the boxes around moved ones whose dynamic neighbours are
+    // still to be woken.
+    bool deferWakes_ = false;
+    std::vector<b2AABB> wakeBoxes_;
 };
 
 }  // namespace engine

@@ -101,54 +101,84 @@ void TouchFinder::fromContacts(b2World& world, std::vector<Touch>& out) const {
 }
 
 void TouchFinder::fromNonDynamicOverlaps(b2World& world, std::vector<Touch>& out) {
-    CollectFixtures collect(candidates_);
-    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-        if (body->GetType() != b2_kinematicBody) continue;
-        for (const b2Fixture* a = body->GetFixtureList(); a; a = a->GetNext()) {
-            b2AABB box;
-            a->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-            candidates_.clear();
-            world.QueryAABB(&collect, box);
-            for (const b2Fixture* b : candidates_) {
-                const b2Body* other = b->GetBody();
-                if (other == body || other->GetType() == b2_dynamicBody) continue;
-                // Both kinematic: the pair is seen from both sides; take it once.
-                if (other->GetType() == b2_kinematicBody && !std::less<const b2Body*>{}(body, other)) continue;
-                if (!filter_.allows(*a, *b)) continue;
-                const int sa = ColliderRegistry::slotOf(*a), sb = ColliderRegistry::slotOf(*b);
-                if (sa < 0 || sb < 0 || sa == sb || !registry_.heard(sa, sb, a->IsSensor() || b->IsSensor())) continue;
-                b2AABB otherBox;
-                b->GetShape()->ComputeAABB(&otherBox, other->GetTransform(), 0);
-                if (!b2TestOverlap(box, otherBox)) continue;
-                Touch t;
-                if (touchOf(*a, *b, t)) out.push_back(t);
-            }
+    // Trigger pairs: around every sensor. Their touches carry nothing but the pair, so the order
+    // in which they are found does not matter.
+    marked_.clear();
+    for (int slot = 0; slot < registry_.slotCount(); ++slot) {
+        const ColliderEntry& e = registry_.at(slot);
+        if (!e.live || !e.body || e.body->GetType() == b2_dynamicBody) continue;
+        for (const b2Fixture* f : e.fixtures) {
+            if (f->IsSensor())
+                touchesAround(world, *f, Keep::HeardTriggers, false, out);
+            else if (e.hearsContacts)
+                markNearContactListener(world, *f);
         }
     }
+    if (marked_.empty()) return;
+    // Solid pairs: a contact carries a point and a normal, and of a pair of colliders made of
+    // several pieces the first pair of pieces found gives them. They are looked for as they
+    // always were, from each kinematic body in the world's order, but only from the kinematic
+    // bodies that may touch a contact listener.
+    std::sort(marked_.begin(), marked_.end(), std::less<const b2Body*>{});
+    marked_.erase(std::unique(marked_.begin(), marked_.end()), marked_.end());
+    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() != b2_kinematicBody ||
+            !std::binary_search(marked_.begin(), marked_.end(), body, std::less<const b2Body*>{}))
+            continue;
+        for (const b2Fixture* a = body->GetFixtureList(); a; a = a->GetNext())
+            if (!a->IsSensor()) touchesAround(world, *a, Keep::HeardSolids, true, out);
+    }
+}
+
+void TouchFinder::markNearContactListener(b2World& world, const b2Fixture& listener) {
+    const b2Body* body = listener.GetBody();
+    if (body->GetType() == b2_kinematicBody) marked_.push_back(body);
+    b2AABB box;
+    listener.GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+    candidates_.clear();
+    CollectFixtures collect(candidates_);
+    world.QueryAABB(&collect, box);
+    for (const b2Fixture* b : candidates_)
+        if (b->GetBody()->GetType() == b2_kinematicBody && !b->IsSensor()) marked_.push_back(b->GetBody());
 }
 
 void TouchFinder::nonDynamicTouchesOf(b2World& world, const std::vector<b2Fixture*>& fixtures,
                                       std::vector<Touch>& out) {
+    for (const b2Fixture* a : fixtures)
+        if (a->GetBody()->GetType() != b2_dynamicBody) touchesAround(world, *a, Keep::All, false, out);
+}
+
+void TouchFinder::touchesAround(b2World& world, const b2Fixture& a, Keep keep, bool oncePerPair,
+                                std::vector<Touch>& out) {
+    const b2Body* body = a.GetBody();
+    b2AABB box;
+    a.GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+    candidates_.clear();
     CollectFixtures collect(candidates_);
-    for (const b2Fixture* a : fixtures) {
-        const b2Body* body = a->GetBody();
-        if (body->GetType() == b2_dynamicBody) continue;
-        b2AABB box;
-        a->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-        candidates_.clear();
-        world.QueryAABB(&collect, box);
-        for (const b2Fixture* b : candidates_) {
-            const b2Body* other = b->GetBody();
-            if (other == body || other->GetType() == b2_dynamicBody) continue;
-            // The pass pairs a kinematic body with a static or kinematic one, never two static ones.
-            if (body->GetType() != b2_kinematicBody && other->GetType() != b2_kinematicBody) continue;
-            if (!filter_.allows(*a, *b)) continue;
-            b2AABB otherBox;
-            b->GetShape()->ComputeAABB(&otherBox, other->GetTransform(), 0);
-            if (!b2TestOverlap(box, otherBox)) continue;
-            Touch t;
-            if (touchOf(*a, *b, t)) out.push_back(t);
-        }
+    world.QueryAABB(&collect, box);
+    const bool kinematic = body->GetType() == b2_kinematicBody;
+    for (const b2Fixture* b : candidates_) {
+        const b2Body* other = b->GetBody();
+        if (other == body || other->GetType() == b2_dynamicBody) continue;
+        const bool otherKinematic = other->GetType() == b2_kinematicBody;
+        // Box2D pairs nothing with a static body but a moving one; neither does this.
+        if (!kinematic && !otherKinematic) continue;
+        if (keep == Keep::HeardSolids && b->IsSensor()) continue;
+        // The pair is tested the same way whichever side found it: from the kinematic side, and
+        // of two kinematic bodies from the one first in address order.
+        const bool aFirst = !otherKinematic || (kinematic && std::less<const b2Body*>{}(body, other));
+        if (oncePerPair && !aFirst) continue;
+        const b2Fixture& first = aFirst ? a : *b;
+        const b2Fixture& second = aFirst ? *b : a;
+        if (!filter_.allows(first, second)) continue;
+        const int sa = ColliderRegistry::slotOf(first), sb = ColliderRegistry::slotOf(second);
+        if (sa < 0 || sb < 0 || sa == sb) continue;
+        if (keep != Keep::All && !registry_.heard(sa, sb, first.IsSensor() || second.IsSensor())) continue;
+        b2AABB otherBox;
+        b->GetShape()->ComputeAABB(&otherBox, other->GetTransform(), 0);
+        if (!b2TestOverlap(box, otherBox)) continue;
+        Touch t;
+        if (touchOf(first, second, t)) out.push_back(t);
     }
 }
 

@@ -31,6 +31,10 @@ struct Touch {
 // pairs that someone hears (a crowd of characters would otherwise build thousands of contacts per
 // step that no component receives). Trigger overlaps are tested on the bodies' current
 // transforms either way, so sleeping bodies miss nothing.
+//
+// A heard trigger pair holds a sensor and a heard solid pair holds a collider that hears contacts,
+// so only those look around them: the cost follows the sensors and the contact listeners, not
+// the number of kinematic bodies.
 class TouchFinder final {
 public:
     TouchFinder(const LayerFilter& filter, const ColliderRegistry& registry) : filter_(filter), registry_(registry) {}
@@ -42,13 +46,22 @@ public:
     void nonDynamicTouchesOf(b2World& world, const std::vector<b2Fixture*>& fixtures, std::vector<Touch>& out);
 
 private:
+    // Which pairs a look around one fixture keeps.
+    enum class Keep { HeardTriggers, HeardSolids, All };
+
     void fromContacts(b2World& world, std::vector<Touch>& out) const;
     void fromNonDynamicOverlaps(b2World& world, std::vector<Touch>& out);
+    void markNearContactListener(b2World& world, const b2Fixture& listener);
+    // The touches of fixture a (on a non-dynamic body) with the fixtures of other non-dynamic
+    // bodies, one of the two kinematic. oncePerPair: of two kinematic bodies only the one that
+    // comes first in address order keeps the pair, so a pass over all of them sees it once.
+    void touchesAround(b2World& world, const b2Fixture& a, Keep keep, bool oncePerPair, std::vector<Touch>& out);
     bool touchOf(const b2Fixture& a, const b2Fixture& b, Touch& out) const;
 
     const LayerFilter& filter_;
     const ColliderRegistry& registry_;
     std::vector<b2Fixture*> candidates_;  // scratch, kept to spare allocations
+    std::vector<const b2Body*> marked_;   // kinematic bodies that may touch a contact listener
 };
 
 }  // namespace engine

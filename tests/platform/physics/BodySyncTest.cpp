@@ -81,6 +81,33 @@ TEST(PhysicsBodySync, TeleportsWakeTheBodyAndWhatRestedOnIt) {
     EXPECT_LT(crate.position().y, -0.1f);
 }
 
+// A sleeping body makes no new contacts: one that game code moves a body next to must be woken,
+// even when the two do not touch yet, and whether or not the mover comes first in the world.
+TEST(PhysicsBodySync, ABodyMovedNextToASleepingOneWakesIt) {
+    for (const bool moverFirst : {true, false}) {
+        SCOPED_TRACE(moverFirst ? "mover made first" : "mover made last");
+        TestWorld tw;
+        Entity* lift = nullptr;
+        auto makeLift = [&] { lift = &physics_test::makeBox(tw.world(), "Lift", Body::Kinematic, {10, 0}); };
+        if (moverFirst) makeLift();
+        physics_test::makeBox(tw.world(), "Floor", Body::None, {0, -1}, false, {4, 1});
+        Entity& crate = physics_test::makeBox(tw.world(), "Crate", Body::Dynamic, {0, 0.05f});
+        Entity& far = physics_test::makeBox(tw.world(), "Far", Body::Dynamic, {-20, 0.05f});
+        physics_test::makeBox(tw.world(), "FarFloor", Body::None, {-20, -1}, false, {4, 1});
+        if (!moverFirst) makeLift();
+        physics_test::body(crate).setGravityScale(1.0f);
+        physics_test::body(far).setGravityScale(1.0f);
+        tw.frames(100, kStep);
+        ASSERT_FALSE(physics_test::body(crate).isAwake());
+        ASSERT_FALSE(physics_test::body(far).isAwake());
+
+        lift->setPosition({1.05f, 0.05f, 0});  // a hair beside the crate
+        tw.frame(kStep);
+        EXPECT_TRUE(physics_test::body(crate).isAwake());
+        EXPECT_FALSE(physics_test::body(far).isAwake()) << "nothing moved near it";
+    }
+}
+
 TEST(PhysicsBodySync, ScalingAnEntityRebuildsItsShape) {
     TestWorld tw;
     Entity& e = physics_test::makeBall(tw.world(), "Ball", Body::None, {0, 0}, 0.5f);

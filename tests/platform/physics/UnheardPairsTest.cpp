@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
+#include "physics/PolygonCollider2D.h"
 #include "engine/Time.h"
 #include "support/TestWorld.h"
 
@@ -72,6 +73,81 @@ TEST_F(UnheardPairsTest, ListenersOnTheStaticSideStillHearKinematicVisitors) {
         steps(1);
     }
     EXPECT_EQ(probe(chest).heard, (std::vector<std::string>{"enter:Walker", "exit:Walker"}));
+}
+
+// A listener and a quiet kinematic walker that sweeps through it: whichever of the two is the
+// sensor or the solid one, and whichever was made first (of two kinematic bodies only one looks
+// for their pair), the listener hears the visit once.
+struct VisitCase {
+    const char* name;
+    Body listener;
+    bool listenerIsTrigger;
+    bool walkerIsTrigger;
+    bool walkerFirst;
+    std::vector<std::string> heard;
+    friend void PrintTo(const VisitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuietVisitorTest : public ::testing::TestWithParam<VisitCase> {};
+
+TEST_P(QuietVisitorTest, TheListenerHearsTheWholeVisitOnce) {
+    const VisitCase& c = GetParam();
+    testing_support::TestWorld tw;
+    engine::Entity* walker = nullptr;
+    engine::Entity* listener = nullptr;
+    auto makeWalker = [&] { walker = &makeQuietBox(tw.world(), "Walker", {4, 0}, c.walkerIsTrigger); };
+    auto makeListener = [&] { listener = &makeBox(tw.world(), "Listener", c.listener, {0, 0}, c.listenerIsTrigger); };
+    if (c.walkerFirst) {
+        makeWalker();
+        makeListener();
+    } else {
+        makeListener();
+        makeWalker();
+    }
+    makeQuietBox(tw.world(), "Primer", {20, 0});
+    auto sweep = [&](float from, float to) {
+        for (float x = from; x > to; x -= 0.25f) {
+            walker->setPosition({x, 0, 0});
+            tw.frame(engine::Time::fixedDeltaTime());
+        }
+    };
+    sweep(24, 16);  // the walker's components hear their first hooks: from now on nobody asks them
+    ASSERT_EQ(engine::PhysicsSystem::current()->touchingPairCount(), 0u);
+    sweep(4, -4);
+    EXPECT_EQ(probe(*listener).heard, c.heard);
+}
+
+const std::vector<std::string> kEnterExit{"enter:Walker", "exit:Walker"};
+const std::vector<std::string> kContact{"contact:Walker"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, QuietVisitorTest,
+    ::testing::Values(VisitCase{"StaticSolidHearsSolid", Body::None, false, false, false, kContact},
+                      VisitCase{"StaticSolidHearsSolidMadeFirst", Body::None, false, false, true, kContact},
+                      VisitCase{"StaticSolidHearsSensor", Body::Static, false, true, false, kEnterExit},
+                      VisitCase{"KinematicSolidHearsSolid", Body::Kinematic, false, false, false, kContact},
+                      VisitCase{"KinematicSolidHearsSolidMadeFirst", Body::Kinematic, false, false, true, kContact},
+                      VisitCase{"KinematicSolidHearsSensor", Body::Kinematic, false, true, false, kEnterExit},
+                      VisitCase{"KinematicSolidHearsSensorMadeFirst", Body::Kinematic, false, true, true, kEnterExit},
+                      VisitCase{"KinematicSensorHearsSolid", Body::Kinematic, true, false, false, kEnterExit},
+                      VisitCase{"KinematicSensorHearsSolidMadeFirst", Body::Kinematic, true, false, true, kEnterExit},
+                      VisitCase{"StaticSensorHearsSensor", Body::None, true, true, true, kEnterExit}),
+    [](const ::testing::TestParamInfo<VisitCase>& param) { return std::string(param.param.name); });
+
+// A listener made of several pieces hears a quiet visitor once, at the piece it touches.
+TEST_F(UnheardPairsTest, AGroundOfSeveralPiecesHearsAVisitorAtThePieceItTouches) {
+    engine::Entity& ground = tw.world().createEntity("Ground");
+    ground.addComponent<PhysicsProbe>();
+    auto& shape = ground.addComponent<engine::PolygonCollider2D>();
+    // An L: a floor from x=-4 to 4 and a wall at its right end, two convex pieces.
+    shape.setPoints({{-4, -1}, {4, -1}, {4, 3}, {3, 3}, {3, 0}, {-4, 0}});
+    engine::Entity& walker = makeQuietBox(tw.world(), "Walker", {0.0f, 6.0f});
+    steps(1);
+    walker.setPosition({2.55f, 1.5f, 0});  // its right side in the wall, its bottom above the floor
+    steps(2);
+    ASSERT_EQ(probe(ground).heard, std::vector<std::string>{"contact:Walker"});
+    EXPECT_NEAR(probe(ground).contacts[0].point.x, 3.0f, 0.06f) << "on the wall, not the floor";
+    EXPECT_NEAR(probe(ground).contacts[0].point.y, 1.5f, 0.1f);
 }
 
 }  // namespace
