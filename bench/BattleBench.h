@@ -50,15 +50,22 @@ private:
     std::unique_ptr<engine::World> world_;
 };
 
+// Each side stands in a block kColumns deep, as tall as its numbers need, so that a battle of any
+// size is the same battle side by side: the same distance to the front, the same neighbours per
+// character, the same share fighting and walking after the same steps. A block that grew deeper
+// with n would leave the back ranks of a large battle still walking while a small one fights, and
+// the step's growth with n would measure that change of situation, not the engine.
 struct BattleLayout {
-    static constexpr int kRows = 10;
+    static constexpr int kColumns = 5;
     static constexpr float kSpacing = 0.7f;
     static constexpr float kGap = 4.0f;  // between the two blocks
 
-    // Place of the i-th character of a side; soldiers stand left (side -1), goblins right.
-    static engine::Vec2 place(int i, float side) {
-        const float x = kGap * 0.5f + static_cast<float>(i / kRows) * kSpacing;
-        const float y = -3.0f + static_cast<float>(i % kRows) * kSpacing;
+    // Place of the i-th of `perSide` characters of a side; soldiers stand left (side -1), goblins
+    // right, both blocks centred on y = 0.
+    static engine::Vec2 place(int i, int perSide, float side) {
+        const int rows = (perSide + kColumns - 1) / kColumns;
+        const float x = kGap * 0.5f + static_cast<float>(i % kColumns) * kSpacing;
+        const float y = (static_cast<float>(i / kColumns) - 0.5f * static_cast<float>(rows - 1)) * kSpacing;
         return {side * x, y};
     }
 };
@@ -71,8 +78,8 @@ public:
         GameManager::Instance();
         world().frame(engine::Time::fixedDeltaTime());  // the game manager loads the saved data
         for (int i = 0; i < count / 2; ++i) {
-            spawn("Prefabs/CharacterPrefab/Swordman/1", ArmyType::Swordman, BattleLayout::place(i, -1.0f));
-            spawn("Prefabs/CharacterPrefab/Goblin/1", ArmyType::GoblinEnemy, BattleLayout::place(i, 1.0f));
+            spawn("Prefabs/CharacterPrefab/Swordman/1", ArmyType::Swordman, BattleLayout::place(i, count / 2, -1.0f));
+            spawn("Prefabs/CharacterPrefab/Goblin/1", ArmyType::GoblinEnemy, BattleLayout::place(i, count / 2, 1.0f));
         }
         world().frame(engine::Time::fixedDeltaTime());  // everyone started
         for (const engine::Ref<Character>& c : characters) c->StartChasing(true);
