@@ -236,6 +236,8 @@ void Character::onLeaveView() {
 }
 
 void Character::onDestroy() {
+    // The registry's neighbour grid follows this entity's moves; it is not listed from now on.
+    entity().setTransformWatcher(nullptr);
     if (engine::SkeletonAnimation* anim = armature.get()) {
         anim->complete.unsubscribe(completeSubscription_);
         anim->loopComplete.unsubscribe(loopCompleteSubscription_);
@@ -318,6 +320,10 @@ void Character::CheckOverlapingAllie() {
     overlapingAllie.reset();
     if (!alliesList || !registryOwner) return;
     const engine::Vec2 own = entity().position().xy();
+    if (NeighbourGrid* grid = registryOwner->neighboursOf(*alliesList)) {
+        overlapingAllie = grid->firstWithin(own, minDistanceFromAllies, this);
+        return;
+    }
     for (const engine::Ref<Character>& ref : *alliesList) {
         Character* ally = ref.get();
         if (!ally || ally == this) continue;
@@ -371,9 +377,10 @@ void Character::OnChasingProcess() {
 
 Character* Character::GetNearestEnemy() const {
     if (!enemyList || !registryOwner) return nullptr;
+    const engine::Vec2 own = entity().position().xy();
+    if (NeighbourGrid* grid = registryOwner->neighboursOf(*enemyList)) return grid->nearest(own, searchRadius);
     Character* best = nullptr;
     float bestDistance = searchRadius;
-    const engine::Vec2 own = entity().position().xy();
     for (const engine::Ref<Character>& ref : *enemyList) {
         Character* enemy = ref.get();
         if (!enemy) continue;

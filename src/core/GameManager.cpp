@@ -76,6 +76,8 @@ std::vector<std::string> GameManager::GetGameScenesInBuild() const {
 void GameManager::LoadScene(const std::string& sceneName) {
     playerArmyOnScene.clear();
     enemyArmyOnScene.clear();
+    playerArmyNeighbours_.listChanged();
+    enemyArmyNeighbours_.listChanged();
     // A scene the build does not have stays unloaded, and nothing else of the switch happens.
     if (!engine::World::current().scenes().loadScene(sceneName)) return;
     UiManager& ui = UiManager::Instance();
@@ -130,14 +132,21 @@ void GameManager::CreateNewLevelManager(engine::Scene& scene, engine::LoadSceneM
 void GameManager::SetGamePaused(bool isPaused) { engine::Time::setTimeScale(isPaused ? 0.0f : 1.0f); }
 
 void GameManager::AddToCharactersList(Character& character) {
-    if (character.selfFaction == Faction::EnemyArmy)
-        enemyArmyOnScene.emplace_back(&character);
-    else
-        playerArmyOnScene.emplace_back(&character);
+    const bool enemy = character.selfFaction == Faction::EnemyArmy;
+    (enemy ? enemyArmyOnScene : playerArmyOnScene).emplace_back(&character);
+    (enemy ? enemyArmyNeighbours_ : playerArmyNeighbours_).listChanged();
 }
 
 void GameManager::RemoveFromCharacterList(Character& character) {
-    removeFrom(character.selfFaction == Faction::EnemyArmy ? enemyArmyOnScene : playerArmyOnScene, character);
+    const bool enemy = character.selfFaction == Faction::EnemyArmy;
+    removeFrom(enemy ? enemyArmyOnScene : playerArmyOnScene, character);
+    (enemy ? enemyArmyNeighbours_ : playerArmyNeighbours_).listChanged();
+}
+
+NeighbourGrid* GameManager::neighboursOf(const std::vector<engine::Ref<Character>>& list) {
+    if (&list == &playerArmyOnScene) return &playerArmyNeighbours_;
+    if (&list == &enemyArmyOnScene) return &enemyArmyNeighbours_;
+    return nullptr;
 }
 
 const ArmyInfoInterface* GameManager::getArmyConfig(ArmyType type) const {

@@ -8,6 +8,7 @@
 
 #include "core/ArmyInfoInterface.h"
 #include "core/ArmyType.h"
+#include "core/NeighbourGrid.h"
 #include "core/Singleton.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
@@ -62,6 +63,8 @@ public:
     // Character registry.
     void AddToCharactersList(Character& character);
     void RemoveFromCharacterList(Character& character);
+    // The neighbour queries over one of the two registry lists; nullptr for any other list.
+    NeighbourGrid* neighboursOf(const std::vector<engine::Ref<Character>>& list);
 
     // Army catalogue and resources.
     const ArmyInfoInterface* getArmyConfig(ArmyType type) const;
@@ -87,6 +90,9 @@ protected:
 
 private:
     static std::unique_ptr<AdsManager> Ads;
+    // After the lists they index (built from them, gone before them).
+    NeighbourGrid playerArmyNeighbours_{playerArmyOnScene};
+    NeighbourGrid enemyArmyNeighbours_{enemyArmyOnScene};
     engine::Subscription sceneLoadedSubscription_;
     bool initialized_ = false;
 };

@@ -39,6 +39,7 @@ void Entity::invalidateActive() const {
 void Entity::invalidateTransform() const {
     if (worldStale_ && frameStale_) return;
     worldStale_ = frameStale_ = true;
+    if (watcher_) watcher_->transformDirty(*this, watcherTag_);
     for (const auto& child : children_) child->invalidateTransform();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +15,20 @@
 
 namespace engine {
 
+class Entity;
 class Scene;
+
+// Told when an entity's cached world transform goes stale: the entity or a parent moved, turned,
+// scaled or changed parent. Called once per stale spell (until someone reads the transform
+// again), so a watcher that reads it on every report hears of every later move. For indexes of
+// positions kept outside the tree; the tag is the watcher's own.
+class TransformWatcher {
+public:
+    virtual void transformDirty(const Entity& entity, std::size_t tag) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 // A node of the scene tree: name, active flag, layer, tag, local transform, parent, ordered
 // children and components. Owned by its parent, or by its scene when it is a root.
@@ -74,6 +88,12 @@ public:
     // travelling to): it has not left the view, it has not entered it yet.
     void restartViewCheck();
     std::uint32_t viewEpoch() const { return viewEpoch_; }
+    // One watcher per entity (nullptr: none). The watcher must unset itself before it goes.
+    void setTransformWatcher(TransformWatcher* watcher, std::size_t tag = 0) {
+        watcher_ = watcher;
+        watcherTag_ = tag;
+    }
+    TransformWatcher* transformWatcher() const { return watcher_; }
 
     Entity* parent() const { return parent_; }
     // Moves the entity under a new parent (nullptr: a root of its scene). With worldPositionStays
@@ -213,6 +233,8 @@ private:
         bool visibleNow = false;        // in the frame being worked out
     };
     ViewMark viewMark_;
+    TransformWatcher* watcher_ = nullptr;
+    std::size_t watcherTag_ = 0;
     Entity* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
     std::vector<std::unique_ptr<Entity>> children_;

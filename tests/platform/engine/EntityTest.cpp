@@ -111,6 +111,59 @@ TEST(EntityTest, CachedWorldTransformsFollowEveryChangeAboveThem) {
     EXPECT_NEAR(framed.y, exact.y, 1e-5f);
 }
 
+// Counts the reports of one watched entity and reads its position on each, as an index does.
+class CountingWatcher final : public engine::TransformWatcher {
+public:
+    void transformDirty(const Entity& entity, std::size_t tag) override {
+        ++reports;
+        lastTag = tag;
+        if (readOnReport) seen = entity.position();
+    }
+    int reports = 0;
+    std::size_t lastTag = 0;
+    bool readOnReport = false;
+    Vec3 seen{};
+};
+
+TEST(EntityTest, AWatcherHearsOfEveryMoveOfTheEntityOrAParentOnceUntilItIsReadAgain) {
+    TestWorld tw;
+    Entity& root = tw.world().createEntity("Root");
+    Entity& leaf = tw.world().createEntity("Leaf", &root);
+    CountingWatcher watcher;
+    leaf.setTransformWatcher(&watcher, 7);
+    (void)leaf.position();
+
+    leaf.setLocalPosition({1, 0, 0});
+    EXPECT_EQ(watcher.reports, 1);
+    EXPECT_EQ(watcher.lastTag, 7u);
+    leaf.setLocalPosition({2, 0, 0});
+    EXPECT_EQ(watcher.reports, 1) << "still stale: nothing new to hear until someone reads it";
+    expectNear(leaf.position(), {2, 0, 0});
+    root.setLocalPosition({0, 3, 0});
+    EXPECT_EQ(watcher.reports, 2) << "a parent's move moves it";
+    (void)leaf.position();
+    root.setLocalRotation(90);
+    root.setLocalScale({2, 2, 2});
+    EXPECT_EQ(watcher.reports, 3);
+
+    Entity& other = tw.world().createEntity("Other");
+    (void)leaf.position();
+    leaf.setParent(&other, false);
+    EXPECT_GE(watcher.reports, 4) << "a new parent";
+
+    // A watcher that reads on every report hears of every later move.
+    watcher.readOnReport = true;
+    (void)leaf.position();
+    const int before = watcher.reports;
+    for (int i = 0; i < 5; ++i) leaf.setPosition({static_cast<float>(i), 1, 0});
+    EXPECT_EQ(watcher.reports, before + 5);
+    expectNear(watcher.seen, {4, 1, 0});
+
+    leaf.setTransformWatcher(nullptr);
+    leaf.setPosition({9, 9, 0});
+    EXPECT_EQ(watcher.reports, before + 5);
+}
+
 TEST(EntityTest, CachedActiveInHierarchyFollowsTheFlagsAndTheParents) {
     TestWorld tw;
     Entity& a = tw.world().createEntity("A");
