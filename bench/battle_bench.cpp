@@ -18,6 +18,7 @@
 
 #include "BattleBench.h"
 #include "physics/Physics2D.h"
+#include "render/Camera.h"
 #include "physics/Rigidbody2D.h"
 
 namespace {
@@ -282,10 +283,17 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_Raycast)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame at 200 characters (one physics step each: a frame of 0.02 s), against
-// that frame's physics step.
-void BM_HeadlessFrame(benchmark::State& state) {
+// that frame's physics step. With a camera, as a level has one over its battle (every character
+// in view), the frame also works out the view checks.
+void headlessFrame(benchmark::State& state, bool camera) {
     const int n = static_cast<int>(state.range(0));
     bench::GameBattle battle(n);
+    if (camera) {
+        engine::Entity& e = battle.world().createEntity("Main Camera");
+        e.setTag("MainCamera");
+        e.setPosition({0, 0, -10});
+        e.addComponent<engine::Camera>();
+    }
     for (int i = 0; i < 100; ++i) battle.world().frame(engine::Time::fixedDeltaTime());
     double frameTime = 0, stepTime = 0;
     for (auto _ : state) {
@@ -300,8 +308,14 @@ void BM_HeadlessFrame(benchmark::State& state) {
     }
     state.counters["step_us"] = stepTime / static_cast<double>(state.iterations());
     state.counters["frame/step"] = frameTime / stepTime;
+    double alive = 0;
+    for (const engine::Ref<Character>& c : battle.characters) alive += c ? 1 : 0;
+    state.counters["characters"] = alive;  // at the end (one that leaves every view is gone)
 }
+void BM_HeadlessFrame(benchmark::State& state) { headlessFrame(state, false); }
+void BM_HeadlessFrameInView(benchmark::State& state) { headlessFrame(state, true); }
 BENCHMARK(BM_HeadlessFrame)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrameInView)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -32,6 +32,12 @@ public:
     Entity& addRoot(std::unique_ptr<Entity> entity);
     std::unique_ptr<Entity> removeRoot(const Entity& entity);
 
+    // Each root and its index of its tree (made again first where stale), in root order.
+    template <class F>
+    void forEachRootIndex(F&& visit) const {
+        for (const auto& root : roots_) visit(*root, root->treeIndex());
+    }
+
     // Every component of type T on an active entity, active and enabled, in tree order.
     template <class T>
     void collect(std::vector<T*>& out) const {

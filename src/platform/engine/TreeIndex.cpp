@@ -20,6 +20,8 @@ void walk(const Entity& e, TreeIndex& out) {
 }  // namespace
 
 void TreeIndex::build(const Entity& root, TreeIndex& out) {
+    static std::uint64_t builds = 0;
+    out.stamp = ++builds;
     out.all.clear();
     out.starts.clear();
     out.physics.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TreeIndex {
     std::vector<Component*> physics;   // may have onPhysicsStep
     std::vector<Component*> frame;     // may have onFrame
     std::vector<Component*> routines;  // have started a routine at some time
+    // Unique to each build across the process: whoever keeps something worked out from a tree
+    // knows by it whether the tree changed since.
+    std::uint64_t stamp = 0;
 
     // The components of a type (and its subtypes), made on first request.
     const std::vector<Component*>& ofType(const TypeInfo& type);

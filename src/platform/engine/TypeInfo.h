@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -29,8 +30,12 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> messages;
     bool reflected = false;
+    // The class (or a base of it) overrides Component::onLeaveView: the view checks follow only
+    // the entities that carry such a component.
+    bool leaveViewHook = false;
 
-    TypeInfo(std::string n, const TypeInfo* b) : name(std::move(n)), base(b) {}
+    TypeInfo(std::string n, const TypeInfo* b, bool leaveView = false)
+        : name(std::move(n)), base(b), leaveViewHook(leaveView) {}
     TypeInfo(const TypeInfo&) = delete;
     TypeInfo& operator=(const TypeInfo&) = delete;
 
@@ -67,7 +72,9 @@ public:
 public:                                                                       \
     using Super [[maybe_unused]] = Base;                                      \
     static const ::engine::TypeInfo& staticType() {                           \
-        static ::engine::TypeInfo info{#Class, &Base::staticType()};          \
+        static ::engine::TypeInfo info{                                       \
+            #Class, &Base::staticType(),                                      \
+            !std::is_same_v<decltype(&Class::onLeaveView), void (::engine::Component::*)()>}; \
         return info;                                                          \
     }                                                                         \
     const ::engine::TypeInfo& typeInfo() const override { return staticType(); } \

@@ -57,43 +57,55 @@ void RenderSystem::removeOverlay(OverlayId id) {
     std::erase_if(overlays_, [id](const OverlayEntry& e) { return e.id == id; });
 }
 
-void RenderSystem::collect(std::vector<RenderItem>& items) const {
-    for (Renderer* r : world_.findObjectsOfType<Renderer>()) items.push_back({r, r->worldBounds()});
-    std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
-        return a.renderer->sortingOrder < b.renderer->sortingOrder;
-    });
+void RenderSystem::collect() {
+    order_.refresh(world_.activeScene(), world_.persistentScene());
+    bounds_.clear();
+    for (const RenderOrder::Entry& entry : order_.entries())
+        bounds_.push_back(entry.renderer->isActiveAndEnabled() ? entry.renderer->worldBounds() : Bounds::empty());
+}
+
+std::vector<Renderer*> RenderSystem::drawOrder() {
+    order_.refresh(world_.activeScene(), world_.persistentScene());
+    std::vector<Renderer*> out;
+    for (const RenderOrder::Entry& entry : order_.entries())
+        if (entry.renderer->isActiveAndEnabled()) out.push_back(entry.renderer);
+    return out;
 }
 
 void RenderSystem::render() {
     updateScreen();  // a window may have been resized or moved to another screen
-    std::vector<RenderItem> items;
-    collect(items);
     const std::vector<Camera*> cameras = Camera::allCameras();
-    // Headless, nobody sees the frame and no game rule depends on its pixels: only the bounds
-    // and view checks are worked out, which keeps long headless replays fast. A screenshot
-    // draws the frame on demand (captureFrame). A fast-forward shows only its last frame.
-    if (window_ && Time::drawsFrame()) {
-        drawWorld(*painter_, items, cameras);
+    // Headless, nobody sees the frame and no game rule depends on its pixels: only the view
+    // checks are worked out (from the bounds they need), which keeps long headless replays fast.
+    // A screenshot draws the frame on demand (captureFrame). A fast-forward shows only its last
+    // frame.
+    const bool draws = window_ && Time::drawsFrame();
+    if (draws) {
+        collect();
+        drawWorld(*painter_, cameras);
         drawOverlays(*painter_);
         painter_->flush();
         backend_->present();
         backend_->endFrame();
+    } else {
+        order_.refresh(world_.activeScene(), world_.persistentScene());
     }
     std::vector<Bounds> views;
     for (const Camera* camera : cameras) views.push_back(camera->viewBounds(backend_->outputSize()));
-    viewChecks_.update(views, items);
+    viewChecks_.update(views, order_, draws ? std::span<const Bounds>(bounds_) : std::span<const Bounds>());
+    bounds_.clear();
 }
 
-void RenderSystem::drawWorld(Painter& painter, const std::vector<RenderItem>& items,
-                             const std::vector<Camera*>& cameras) {
+void RenderSystem::drawWorld(Painter& painter, const std::vector<Camera*>& cameras) {
     const Camera* main = Camera::main();
     if (!main && !cameras.empty()) main = cameras.front();
     painter.clear(main ? main->backgroundColor : Palette::skyBottom);
+    const std::span<const RenderOrder::Entry> entries = order_.entries();
     for (const Camera* camera : cameras) {
         RenderContext context(painter, camera->viewTransform(painter.outputSize()));
         const Bounds view = context.viewBounds();
-        for (const RenderItem& item : items)
-            if (item.bounds.overlaps(view)) item.renderer->draw(context);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (bounds_[i].overlaps(view)) entries[i].renderer->draw(context);
     }
 }
 
@@ -107,11 +119,11 @@ void RenderSystem::drawOverlays(Painter& painter) {
 }
 
 void RenderSystem::drawFrame(Painter& painter) {
-    std::vector<RenderItem> items;
-    collect(items);
-    drawWorld(painter, items, Camera::allCameras());
+    collect();
+    drawWorld(painter, Camera::allCameras());
     drawOverlays(painter);
     painter.flush();
+    bounds_.clear();
 }
 
 void RenderSystem::redraw() {

@@ -8,7 +8,7 @@
 #include "engine/EngineModules.h"
 #include "engine/System.h"
 #include "render/Painter.h"
-#include "render/RenderItem.h"
+#include "render/RenderOrder.h"
 #include "render/Surface.h"
 #include "render/ViewChecks.h"
 
@@ -54,6 +54,8 @@ public:
     Vec2 outputSize() const;
     // Headless only: the size of the frame the cameras see (tests of other aspects).
     void setHeadlessSize(int width, int height);
+    // The active and enabled renderers in the order they draw, as the scenes stand now.
+    std::vector<Renderer*> drawOrder();
 
 private:
     struct OverlayEntry {
@@ -62,8 +64,9 @@ private:
         Overlay draw;
     };
 
-    void collect(std::vector<RenderItem>& items) const;
-    void drawWorld(Painter& painter, const std::vector<RenderItem>& items, const std::vector<Camera*>& cameras);
+    // The order brought up to date, and the bounds of each of its active and enabled entries.
+    void collect();
+    void drawWorld(Painter& painter, const std::vector<Camera*>& cameras);
     void drawOverlays(Painter& painter);
     void updateScreen();
 
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<Painter> painter_;
     ViewChecks viewChecks_;
+    RenderOrder order_;
+    std::vector<Bounds> bounds_;  // of order_'s entries, while a frame is drawn
     std::vector<OverlayEntry> overlays_;
     OverlayId nextOverlay_ = 1;
 };

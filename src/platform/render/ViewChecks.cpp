@@ -12,18 +12,30 @@ bool insideAny(const Bounds& box, std::span<const Bounds> views) {
 }
 }  // namespace
 
-void ViewChecks::update(std::span<const Bounds> views, std::span<const RenderItem> items) {
+void ViewChecks::update(std::span<const Bounds> views, const RenderOrder& order, std::span<const Bounds> drawn) {
     if (views.empty()) return;
     const std::uint64_t previous = lastFrame_;
     const std::uint64_t frame = ++framesEver_;
     lastFrame_ = frame;
-    // Which entities are in view now: each renderer counts for its own entity and for every
-    // ancestor, in the order they were first met. An ancestor met before in this frame has had
-    // all of its own ancestors met too (and, once visible, made visible): the walk stops there.
+    // Which followed entities are in view now: each renderer counts for those of its own entity
+    // and its ancestors, nearest first, in the order they were first met. One met before in this
+    // frame has had all those above it met too (and, once visible, made visible): the walk stops
+    // there.
     met_.clear();
-    for (const RenderItem& item : items) {
-        const bool visible = !item.bounds.isEmpty() && insideAny(item.bounds, views);
-        for (Entity* e = &item.renderer->entity(); e; e = e->parent()) {
+    const std::span<const RenderOrder::Entry> entries = order.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RenderOrder::Entry& entry = entries[i];
+        // The nearest followed entity already in view this frame: so are all above it, nothing to
+        // learn from this picture.
+        if (!entry.nearestWatcher) continue;
+        if (const Entity::ViewMark& nearest = entry.nearestWatcher->viewMark_;
+            nearest.seenInFrame == frame && nearest.visibleNow)
+            continue;
+        if (!entry.renderer->isActiveAndEnabled()) continue;
+        const std::span<Entity* const> watchers = order.watchers(entry);
+        const Bounds bounds = drawn.empty() ? entry.renderer->worldBounds() : drawn[i];
+        const bool visible = !bounds.isEmpty() && insideAny(bounds, views);
+        for (Entity* e : watchers) {
             Entity::ViewMark& mark = e->viewMark_;
             if (mark.seenInFrame == frame) {
                 if (!visible || mark.visibleNow) break;

@@ -7,7 +7,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "render/RenderItem.h"
+#include "render/RenderOrder.h"
 
 namespace engine {
 
@@ -20,11 +20,18 @@ namespace engine {
 // restarted (Entity::restartViewCheck: it was placed somewhere new) until it has been in view
 // again. One whose subtree stops drawing (inactive, disabled, destroyed) is forgotten without a
 // call. Runs from bounds, so headless runs get the same calls.
+//
+// Only entities that carry a component with a leave-view hook are followed (the render order
+// lists them with each renderer), and a renderer's bounds are worked out only while one of them
+// is not yet known to be in view this frame: a character in view costs the bounds of its first
+// picture in view, not of all its parts. An entity's history starts with the first frame it has
+// such a component: one given its hook while in view is told only after a frame in view with it.
 class ViewChecks final {
 public:
-    // One frame: the views of every camera and every renderer drawn (in tree order). Without any
-    // camera nothing is decided: the state waits for the next frame with one.
-    void update(std::span<const Bounds> views, std::span<const RenderItem> items);
+    // One frame: the views of every camera and the renderers in draw order. `drawn` holds the
+    // bounds of each entry when the frame was drawn (else empty: they are worked out where
+    // needed). Without any camera nothing is decided: the state waits for the next frame with one.
+    void update(std::span<const Bounds> views, const RenderOrder& order, std::span<const Bounds> drawn);
     // Forgets every history: everyone counts as not yet seen.
     void clear() { lastFrame_ = 0; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Time.h"
@@ -168,6 +169,85 @@ TEST_F(ViewChecksTest, RestartingTheViewCheckCoversTheSubtree) {
     frameAt(30.0f);
     EXPECT_TRUE(recorder->frames.empty());
     EXPECT_TRUE(childRecorder.frames.empty());
+}
+
+TEST_F(ViewChecksTest, AHookGivenWhileInViewCountsFromItsFirstFrameInView) {
+    engine::Entity& late = tw.world().createEntity("Late");
+    late.addComponent<engine::SpriteRenderer>();
+    tw.frame();  // in view, with nobody listening
+    auto& lateRecorder = late.addComponent<LeaveRecorder>();
+    late.setPosition({30, 0, 0});
+    tw.frame();
+    EXPECT_TRUE(lateRecorder.frames.empty()) << "it had not been in view with its hook";
+    late.setPosition({0, 0, 0});
+    tw.frame();
+    late.setPosition({30, 0, 0});
+    tw.frame();
+    EXPECT_EQ(lateRecorder.frames.size(), 1u);
+}
+
+// Notes in one list which entity was told, in the order they were told.
+class OrderRecorder final : public engine::Component {
+    ENGINE_COMPONENT(OrderRecorder, engine::Component)
+public:
+    std::vector<std::string>* told = nullptr;
+
+protected:
+    void onLeaveView() override { told->push_back(entity().name()); }
+};
+
+// Entities that leave in one frame are told in the order they are first met going through the
+// pictures in draw order (sorting order, then tree order), each picture counting for its own
+// entity first and then for those above it; a hooked entity inside another one is in view through
+// its own pictures only.
+TEST_F(ViewChecksTest, NestedAndSortedEntitiesAreToldInDrawOrderNearestFirst) {
+    std::vector<std::string> told;
+    const auto hooked = [&](const char* name, engine::Entity* parent) -> engine::Entity& {
+        engine::Entity& e = tw.world().createEntity(name, parent);
+        e.addComponent<OrderRecorder>().told = &told;
+        return e;
+    };
+    engine::Entity& ship = hooked("Ship", nullptr);
+    engine::Entity& hull = tw.world().createEntity("Hull", &ship);
+    hull.addComponent<engine::SpriteRenderer>().sortingOrder = 3;
+    engine::Entity& turret = hooked("Turret", &ship);
+    turret.addComponent<engine::SpriteRenderer>().sortingOrder = 3;
+    engine::Entity& flag = hooked("Flag", nullptr);
+    flag.addComponent<engine::SpriteRenderer>().sortingOrder = 1;
+    tw.frame();
+
+    turret.setLocalPosition({40, 0, 0});  // the turret alone goes: the ship is still in view
+    tw.frame();
+    EXPECT_EQ(told, (std::vector<std::string>{"Turret"}));
+    turret.setLocalPosition({0, 0, 0});
+    tw.frame();
+    told.clear();
+
+    ship.setPosition({40, 0, 0});
+    flag.setPosition({40, 0, 0});
+    tw.frame();
+    EXPECT_EQ(told, (std::vector<std::string>{"Flag", "Ship", "Turret"}));
+}
+
+// A component that leaves the hook alone does not make its entity followed; one that has it from a
+// base class does.
+TEST(ViewCheckHooks, TheTypeKnowsWhetherItHasALeaveViewHook) {
+    struct Plain final : engine::Component {
+        ENGINE_COMPONENT(Plain, engine::Component)
+    };
+    struct Hooked : engine::Component {
+        ENGINE_COMPONENT(Hooked, engine::Component)
+    protected:
+        void onLeaveView() override {}
+    };
+    struct Inherited final : Hooked {
+        ENGINE_COMPONENT(Inherited, Hooked)
+    };
+    EXPECT_FALSE(Plain::staticType().leaveViewHook);
+    EXPECT_FALSE(engine::SpriteRenderer::staticType().leaveViewHook);
+    EXPECT_TRUE(Hooked::staticType().leaveViewHook);
+    EXPECT_TRUE(Inherited::staticType().leaveViewHook);
+    EXPECT_TRUE(LeaveRecorder::staticType().leaveViewHook);
 }
 
 TEST_F(ViewChecksTest, AHookMayDestroyItsEntity) {
