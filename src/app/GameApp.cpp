@@ -103,6 +103,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     auto* validateOpt = cli.add_option("--validate", validateFiles,
                                        "Check these scene files (default: every scene of the build) and stop")
                             ->expected(0, -1);
+    cli.add_flag("--report-first-frame", app.reportFirstFrame,
+                 "Print when the first frame is on screen: its time on the monotonic clock and since the process "
+                 "started");
     cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {

@@ -1,6 +1,9 @@
+#include <SDL.h>
+
 #include "audio/AudioMixer.h"
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
+#include "audio/OpeningAudioDevice.h"
 #include "audio/null/NullAudioDevice.h"
 #include "audio/sdl/SdlAudioDevice.h"
 #include "engine/EngineModules.h"
@@ -12,13 +15,21 @@ namespace engine {
 namespace {
 
 // Headless runs never touch the sound card; a window run without a usable one plays silent
-// rather than not at all.
+// rather than not at all. The sound card is opened on a worker, so that the window's first frame
+// does not wait for it (the SDL mixer's layout is fixed: clips are made in it meanwhile).
 std::unique_ptr<AudioDevice> openDevice(const SystemOptions& options) {
     if (options.headless) return std::make_unique<NullAudioDevice>();
-    std::string problem;
-    if (auto device = SdlAudioDevice::open(problem)) return device;
-    Log::warning("Sound is off: " + problem);
-    return std::make_unique<NullAudioDevice>();
+    return std::make_unique<OpeningAudioDevice>(AudioFormat{}, []() -> std::unique_ptr<AudioDevice> {
+        std::string problem;
+        std::unique_ptr<AudioDevice> device = SdlAudioDevice::open(problem);
+        if (!device) {
+            Log::warning("Sound is off: " + problem);
+            device = std::make_unique<NullAudioDevice>();
+        }
+        // SDL keeps per-thread data (its error text) that it frees only for threads it made.
+        SDL_TLSCleanup();
+        return device;
+    });
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "DataFolder.h"
 #include "EngineModules.h"
 #include "Log.h"
+#include "ProcessClock.h"
 #include "Resources.h"
 #include "Time.h"
 #include "input/Input.h"
@@ -137,6 +140,8 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         world.frame(dt);
         ++frames;
         elapsed += dt;
+        // The frame ends with its present: the picture is on its way to the screen now.
+        if (frames == 1 && options_.reportFirstFrame) reportFirstFrame();
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
         if (quitRequest_) {
             Log::info("Quit requested");
@@ -151,6 +156,20 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     if (quitRequested_) return exitCode_;
     if (!options_.screenshot.empty() && !writeScreenshot(world)) return 1;
     return 0;
+}
+
+void App::reportFirstFrame() const {
+    // On stdout, apart from the log: a launcher timing the start reads this one line. The
+    // monotonic time is exact; the time since the start is to the kernel's clock tick.
+    const double at = ProcessClock::monotonicSeconds();
+    const std::optional<double> since = ProcessClock::millisSinceStart();
+    const char* what = window_ ? "presented" : "drawn without a window";
+    if (since)
+        std::printf("First frame %s at %.6f s on the monotonic clock, %.0f ms after the process started\n", what, at,
+                    std::round(*since));
+    else
+        std::printf("First frame %s at %.6f s on the monotonic clock\n", what, at);
+    std::fflush(stdout);
 }
 
 void App::quit(int exitCode) {

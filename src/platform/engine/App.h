@@ -26,6 +26,7 @@ struct AppOptions {
     std::string assetsDir;                // default: the assets beside the program or in the source tree
     std::string dataDir;                  // default: the platform's per-user folder
     std::string adsMode = "ready";        // desktop rewarded videos: ready, none or fail
+    bool reportFirstFrame = false;        // print when the first frame is on screen (start-up timing)
 };
 
 // The main loop: builds the world, loads scene 0 of the build, runs frames until the window closes
@@ -70,6 +71,7 @@ private:
     void waitWhilePaused(World& world);
     bool writeScreenshot(World& world);
     void showPausedNotice(World& world, bool show);
+    void reportFirstFrame() const;
 
     AppOptions options_;
     std::unique_ptr<Window> window_;  // none when headless
