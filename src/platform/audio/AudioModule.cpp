@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <memory>
+#include <string>
+
 #include "audio/AudioMixer.h"
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
@@ -19,17 +22,23 @@ namespace {
 // does not wait for it (the SDL mixer's layout is fixed: clips are made in it meanwhile).
 std::unique_ptr<AudioDevice> openDevice(const SystemOptions& options) {
     if (options.headless) return std::make_unique<NullAudioDevice>();
-    return std::make_unique<OpeningAudioDevice>(AudioFormat{}, []() -> std::unique_ptr<AudioDevice> {
-        std::string problem;
-        std::unique_ptr<AudioDevice> device = SdlAudioDevice::open(problem);
-        if (!device) {
+    // Why the sound card did not open, written by the worker before its result is ready and
+    // read after it was taken over.
+    auto firstProblem = std::make_shared<std::string>();
+    return std::make_unique<OpeningAudioDevice>(
+        AudioFormat{},
+        [firstProblem]() -> std::unique_ptr<AudioDevice> {
+            std::unique_ptr<AudioDevice> device = SdlAudioDevice::openDefault(*firstProblem);
+            // SDL keeps per-thread data (its error text) that it frees only for threads it made.
+            SDL_TLSCleanup();
+            return device;
+        },
+        [firstProblem]() -> std::unique_ptr<AudioDevice> {
+            std::string problem;
+            if (std::unique_ptr<AudioDevice> device = SdlAudioDevice::openDummy(*firstProblem, problem)) return device;
             Log::warning("Sound is off: " + problem);
-            device = std::make_unique<NullAudioDevice>();
-        }
-        // SDL keeps per-thread data (its error text) that it frees only for threads it made.
-        SDL_TLSCleanup();
-        return device;
-    });
+            return std::make_unique<NullAudioDevice>();
+        });
 }
 
 }  // namespace

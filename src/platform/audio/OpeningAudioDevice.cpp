@@ -4,8 +4,8 @@
 
 namespace engine {
 
-OpeningAudioDevice::OpeningAudioDevice(AudioFormat format, Opener opener)
-    : format_(format), opening_(std::async(std::launch::async, std::move(opener))) {}
+OpeningAudioDevice::OpeningAudioDevice(AudioFormat format, Opener opener, Opener fallback)
+    : format_(format), fallback_(std::move(fallback)), opening_(std::async(std::launch::async, std::move(opener))) {}
 
 OpeningAudioDevice::~OpeningAudioDevice() {
     // The device must not be left half made on its thread: wait, then close it here.
@@ -23,6 +23,7 @@ void OpeningAudioDevice::waitUntilOpen() {
 
 void OpeningAudioDevice::adopt(std::unique_ptr<AudioDevice> device) {
     opened_ = true;
+    if (!device && fallback_) device = fallback_();
     device_ = std::move(device);
     std::map<VoiceId, Pending> pending = std::move(pending_);
     pending_.clear();

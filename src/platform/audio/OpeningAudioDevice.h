@@ -21,8 +21,11 @@ public:
     using Opener = std::function<std::unique_ptr<AudioDevice>()>;
     static constexpr double kLatestOneShot = 0.25;
 
-    // Starts opening at once. An opener that returns nullptr leaves the game silent.
-    OpeningAudioDevice(AudioFormat format, Opener opener);
+    // Starts opening at once. Where the opener returns nullptr, `fallback` (if any) is asked on
+    // the thread that takes the device over, for what must not run beside that thread (SDL's
+    // hints are not made to change while another thread reads them). No device at all leaves the
+    // game silent.
+    OpeningAudioDevice(AudioFormat format, Opener opener, Opener fallback = {});
     ~OpeningAudioDevice() override;  // waits for the opening to end
     OpeningAudioDevice(const OpeningAudioDevice&) = delete;
     OpeningAudioDevice& operator=(const OpeningAudioDevice&) = delete;
@@ -55,6 +58,7 @@ private:
     const VoiceId* deviceVoice(VoiceId voice) const;
 
     AudioFormat format_;
+    Opener fallback_;
     std::future<std::unique_ptr<AudioDevice>> opening_;
     bool opened_ = false;                  // the opening has ended, device or not
     std::unique_ptr<AudioDevice> device_;  // touched by this thread only, once adopted

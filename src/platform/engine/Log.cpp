@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
@@ -25,6 +26,9 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 void Log::setEcho(bool echo) { g_echo = echo; }
 
 void Log::write(LogLevel level, std::string_view text) {
+    // Workers (sound making, the sound card's opening) write too.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> lock(writing);
     if (g_capture) g_capture->lines_.push_back({level, std::string(text)});
     if (g_echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
 }

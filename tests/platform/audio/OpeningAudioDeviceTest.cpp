@@ -133,6 +133,39 @@ TEST_F(OpeningAudioDeviceTest, ACardThatDoesNotOpenLeavesTheGameSilent) {
     device.stop(music);
 }
 
+// The fallback (SDL's dummy driver in the game, which sets an SDL hint) is asked only when the
+// card gave nothing, and on the thread that takes the device over, never on the opening worker;
+// the voices asked for meanwhile go to it.
+TEST_F(OpeningAudioDeviceTest, TheFallbackIsOpenedOnTheTakingThreadOnlyWhenTheCardGaveNothing) {
+    for (const bool cardGivesNothing : {true, false}) {
+        SCOPED_TRACE(cardGivesNothing ? "no card" : "a card");
+        SlowCard slow;
+        slow.giveNothing = cardGivesNothing;
+        std::thread::id fallbackThread;
+        NullAudioDevice* fallbackDevice = nullptr;
+        OpeningAudioDevice device({}, slow.opener(), [&]() -> std::unique_ptr<engine::AudioDevice> {
+            fallbackThread = std::this_thread::get_id();
+            auto d = std::make_unique<NullAudioDevice>();
+            fallbackDevice = d.get();
+            return d;
+        });
+        const VoiceId music = device.start(tone, true, 1.0f);
+        slow.go.set_value();
+        device.waitUntilOpen();
+        EXPECT_TRUE(device.open());
+        EXPECT_FALSE(device.finished(music));
+        if (cardGivesNothing) {
+            EXPECT_EQ(fallbackThread, std::this_thread::get_id());
+            ASSERT_NE(fallbackDevice, nullptr);
+            EXPECT_EQ(fallbackDevice->playingCount(), 1u);
+        } else {
+            EXPECT_EQ(fallbackDevice, nullptr);
+            ASSERT_NE(slow.opened, nullptr);
+            EXPECT_EQ(slow.opened->playingCount(), 1u);
+        }
+    }
+}
+
 TEST_F(OpeningAudioDeviceTest, ClosingWhileTheCardIsStillOpeningWaitsForIt) {
     auto device = std::make_unique<OpeningAudioDevice>(engine::AudioFormat{}, card.opener());
     device->start(tone, true, 1.0f);

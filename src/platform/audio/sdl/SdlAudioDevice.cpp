@@ -39,19 +39,31 @@ int mixVolume(float gain) {
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string& problem) {
-    const AudioFormat format;
     std::string first;
-    if (!openMixer(format, first)) {
-        // A machine without sound must still run the game: SDL's dummy driver takes the sound
-        // and drops it, and everything else works as with a sound card.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        std::string second;
-        if (!openMixer(format, second)) {
-            problem = "no sound device (" + first + "), and SDL's dummy driver failed too (" + second + ")";
-            return nullptr;
-        }
-        Log::warning("No sound device (" + first + "); playing without sound");
+    if (std::unique_ptr<SdlAudioDevice> device = openDefault(first)) return device;
+    return openDummy(first, problem);
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::openDefault(std::string& problem) {
+    if (!openMixer(AudioFormat{}, problem)) return nullptr;
+    return opened();
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::openDummy(const std::string& firstProblem, std::string& problem) {
+    // A machine without sound must still run the game: SDL's dummy driver takes the sound and
+    // drops it, and everything else works as with a sound card.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string second;
+    if (!openMixer(AudioFormat{}, second)) {
+        problem = "no sound device (" + firstProblem + "), and SDL's dummy driver failed too (" + second + ")";
+        return nullptr;
     }
+    Log::warning("No sound device (" + firstProblem + "); playing without sound");
+    return opened();
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::opened() {
+    const AudioFormat format;
     Mix_AllocateChannels(kFirstChannels);
     // The master stays at full level: group gains reach every channel through Mix_Volume.
     Mix_MasterVolume(MIX_MAX_VOLUME);

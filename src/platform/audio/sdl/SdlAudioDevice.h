@@ -21,6 +21,12 @@ public:
     // driver that fails) it opens SDL's "dummy" driver instead, which plays to nowhere, with a
     // warning. nullptr when not even that works; `problem` says why.
     static std::unique_ptr<SdlAudioDevice> open(std::string& problem);
+    // The default sound device only: nullptr where there is none, `problem` says why. Safe on a
+    // worker thread (it sets no SDL hint).
+    static std::unique_ptr<SdlAudioDevice> openDefault(std::string& problem);
+    // SDL's "dummy" driver, after openDefault failed for `firstProblem`, with the warning. It
+    // sets SDL's driver hint, so it belongs on the thread that uses SDL.
+    static std::unique_ptr<SdlAudioDevice> openDummy(const std::string& firstProblem, std::string& problem);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -46,6 +52,8 @@ public:
     }
 
 private:
+    // The device over the mixer just opened.
+    static std::unique_ptr<SdlAudioDevice> opened();
     struct Chunk {
         AudioClipPtr clip;  // owns the samples the chunk points into
         Mix_Chunk* chunk = nullptr;
