@@ -13,13 +13,13 @@
 #include "app/GameTypes.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "engine/DataFolder.h"
-#include "engine/EngineModules.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
-#include "engine/World.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/PhysicsSystem.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace bench {
 

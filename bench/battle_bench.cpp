@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "BattleBench.h"
-#include "physics/Physics2D.h"
-#include "render/Camera.h"
-#include "physics/Rigidbody2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 
 namespace {
 

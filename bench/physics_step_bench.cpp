@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/EngineModules.h"
-#include "engine/Entity.h"
-#include "engine/World.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/PhysicsSystem.h"
-#include "physics/PolygonCollider2D.h"
-#include "physics/Rigidbody2D.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/EngineModules.h"
-#include "engine/World.h"
-#include "render/Camera.h"
-#include "render/Painter.h"
-#include "render/Palette.h"
-#include "render/Polyline.h"
-#include "render/RenderSystem.h"
-#include "render/SpriteRenderer.h"
-#include "render/sdl/SdlBackend.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Palette.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/sdl/SdlBackend.h"
 
 namespace {
 

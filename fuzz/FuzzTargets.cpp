@@ -12,14 +12,14 @@
 #include "app/GameTypes.h"
 #include "data/DataGateway.h"
 #include "data/DataManager.h"
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Template.h"
-#include "engine/World.h"
-#include "input/InputScript.h"
-#include "services/DesktopGamesService.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/World.h"
+#include "platform/input/InputScript.h"
+#include "platform/services/DesktopGamesService.h"
 
 namespace fuzzing {
 

@@ -8,17 +8,17 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
-#include "ui/MainMenuUI.h"
-#include "engine/DataFolder.h"
-#include "engine/EngineModules.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
-#include "engine/World.h"
 #include "level/LevelValidator.h"
-#include "render/Window.h"
-#include "ui/AdsOverlay.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/render/Window.h"
+#include "platform/ui/AdsOverlay.h"
+#include "ui/MainMenuUI.h"
 
 namespace {
 

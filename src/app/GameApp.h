@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/App.h"
+#include "platform/engine/App.h"
 
 // What the command line asks for, beyond the main loop's own options.
 struct GameOptions {

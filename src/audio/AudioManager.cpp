@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/DataGateway.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 
 void AudioManager::reflect(engine::Reflect<AudioManager>& r) {
     r.field("mainAudioMixer", &AudioManager::mainAudioMixer)

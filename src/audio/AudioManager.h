@@ -4,14 +4,14 @@
 #include <map>
 #include <string>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioMixer.h"
-#include "audio/AudioSource.h"
 #include "core/Singleton.h"
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Routine.h"
 
 // The game's single persistent sound component: one music track at a time on the source of its
 // child "MainMusic", switched by name with a short fade out and in; the interface sounds of its

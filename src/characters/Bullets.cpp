@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "characters/Character.h"
-#include "engine/Time.h"
-#include "physics/Collider2D.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider2D.h"
 
 namespace {
 constexpr float kRadiansToDegrees = 57.29578f;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/GameManager.h"
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 class Collider2D;

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/Bullets.h"
 #include "characters/CharacterAudioSource.h"
 #include "characters/HpBar.h"
 #include "core/ArmyInfoInterface.h"
 #include "core/Global.h"
 #include "core/Timer.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
-#include "engine/World.h"
 #include "level/CheckpointManager.h"
 #include "level/CoinBag.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
-#include "physics/Rigidbody2D.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/tween/Tween.h"
 #include "puzzle/RopeBridge.h"
-#include "tween/Tween.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "core/ArmyType.h"
 #include "core/GameManager.h"
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Template.h"
 
 class CharacterAudioSource;
 class CheckpointManager;

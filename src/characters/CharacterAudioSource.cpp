@@ -1,7 +1,7 @@
 #include "characters/CharacterAudioSource.h"
 
-#include "audio/AudioSource.h"
-#include "engine/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Log.h"
 
 void CharacterAudioSource::onCreate() { audioSource["attack"] = attackAudio; }
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
-#include "audio/AudioSource.h"
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 // A character's own sounds by name; "attack" is the one there is.
 class CharacterAudioSource final : public engine::Component {

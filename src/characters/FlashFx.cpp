@@ -1,6 +1,6 @@
 #include "characters/FlashFx.h"
 
-#include "anim/SkeletonAnimation.h"
+#include "platform/anim/SkeletonAnimation.h"
 
 void FlashFx::onStart() {
     armature = entity().getComponentInChildren<engine::SkeletonAnimation>(true);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "characters/Character.h"
-#include "render/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 void HpBar::onStart() {
     findParts();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 class Character;
 

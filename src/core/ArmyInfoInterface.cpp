@@ -6,7 +6,7 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace {
 // Single precision on purpose: the rules round the float product, and in double 15 × 1.1 lands

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Event.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
 
 namespace engine {
 class Collider2D;

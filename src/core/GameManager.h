@@ -10,10 +10,10 @@
 #include "core/ArmyType.h"
 #include "core/NeighbourGrid.h"
 #include "core/Singleton.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
-#include "engine/Template.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
 
 class AdsManager;
 class Character;

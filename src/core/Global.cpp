@@ -4,9 +4,9 @@
 
 #include "data/DataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/World.h"
 
 const std::map<Global::FlashFx, std::string> Global::FlashFxPath{
     {FlashFx::Dead, "Fx/DeadFx"},

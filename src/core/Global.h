@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/ArmyType.h"
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
 #include "level/RewardChest.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 
 // The game's shared rules: economy and combat constants, reward and chest tables, price formulas,
 // the one way gold changes, and one-shot flash effects.

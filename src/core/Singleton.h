@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/World.h"
 
 // Base of the game's one-of-a-kind components (GameManager, UiManager, AudioManager, ...). The
 // instance is found in the loaded scenes or created on first use, and its entity survives scene

@@ -1,7 +1,7 @@
 #include "core/Timer.h"
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 
 namespace {
 constexpr float kUnsetWaitTime = 0.001f;

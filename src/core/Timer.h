@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 // A countdown that, when it runs out, sends a message by name to a connected entity. One-shot or
 // repeating; a one-shot timer may remove itself when it ends.

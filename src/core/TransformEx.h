@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
 
 // Small helpers on the entity tree.
 class TransformEx final {

@@ -6,9 +6,9 @@
 #include "data/ArmyTrainedData.h"
 #include "data/DataGateway.h"
 #include "data/DataManager.h"
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 
 namespace {
 std::string kindName(ArmyType type) { return std::string(armyTypeName(type)); }

@@ -6,7 +6,7 @@
 
 #include "core/ArmyType.h"
 #include "data/ArmyUpgradeData.h"
-#include "engine/Event.h"
+#include "platform/engine/Event.h"
 
 // The player's army, per soldier kind: its upgrade record and its trained count, loaded at
 // startup and kept in memory. Upgrades are saved at once; enhancements and trained counts when

@@ -1,7 +1,7 @@
 #include "data/DataGateway.h"
 
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
 #include "ui/UiManager.h"
 
 std::unique_ptr<PlayerDataGateway> DataGateway::player;

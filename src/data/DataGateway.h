@@ -5,7 +5,7 @@
 
 #include "data/ArmyDataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "engine/Event.h"
+#include "platform/engine/Event.h"
 
 // Where the game reaches its saved data. Empty until the game manager's first frame calls Init.
 class DataGateway final {

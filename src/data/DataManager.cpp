@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "data/DataGateway.h"
-#include "engine/DataFolder.h"
-#include "engine/JsonNumber.h"
-#include "engine/Log.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "core/Global.h"
 #include "data/DataManager.h"
-#include "engine/DataFolder.h"
+#include "platform/engine/DataFolder.h"
 
 PlayerDataGateway::PlayerDataGateway() : storedPath(engine::dataFolder() + "/player.dat") {
     data = DataManager::loadData(storedPath, PlayerData{});

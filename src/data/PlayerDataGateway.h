@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/PlayerData.h"
-#include "engine/Event.h"
+#include "platform/engine/Event.h"
 #include "ui/Tutorial.h"
 
 // The one way the game reads and changes the player profile. Gold, slots and tutorials reach the

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "platform/engine/Reflect.h"
 
 // One key of a curve. A tangent left unset (NaN) follows the straight line to the neighbouring
 // key, so a curve of plain keys is drawn as straight segments between them.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/LineRenderer.h"
+#include "platform/render/LineRenderer.h"
 
 void BladeTrap::onStart() {
     lineRenderer = entity().getComponent<engine::LineRenderer>();

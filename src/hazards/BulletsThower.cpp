@@ -3,7 +3,7 @@
 #include "characters/Bullets.h"
 #include "core/GameManager.h"
 #include "core/Timer.h"
-#include "engine/World.h"
+#include "platform/engine/World.h"
 
 namespace {
 constexpr const char* kSpawnChild = "BulletSpawn";

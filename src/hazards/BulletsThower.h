@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
-#include "engine/Template.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Template.h"
 
 class Timer;
 

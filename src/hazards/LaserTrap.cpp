@@ -4,10 +4,10 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
-#include "engine/Layers.h"
-#include "physics/Collider2D.h"
-#include "physics/Physics2D.h"
-#include "render/LineRenderer.h"
+#include "platform/engine/Layers.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/LineRenderer.h"
 
 namespace {
 constexpr const char* kHitFxChild = "LaserHitFX";

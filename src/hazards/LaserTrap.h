@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 class Collider2D;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/World.h"
-#include "render/LineRenderer.h"
-#include "render/Palette.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Palette.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
 #include "hazards/AnimationCurve.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 class LineRenderer;

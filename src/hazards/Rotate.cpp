@@ -1,6 +1,6 @@
 #include "hazards/Rotate.h"
 
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
 
 void Rotate::reflect(engine::Reflect<Rotate>& r) {
     r.field("rotateSpeed", &Rotate::rotateSpeed).field("rorateDirection", &Rotate::rorateDirection);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Reflect.h"
 
 // Spins its entity about the z axis at `rotateSpeed` degrees per second of physics time:
 // `Right` clockwise as the camera sees it, `Left` counter-clockwise.

@@ -1,11 +1,11 @@
 #include "hazards/SpawnObjectsTrap.h"
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "engine/World.h"
-#include "physics/Collider2D.h"
-#include "physics/Collision2D.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision2D.h"
 
 namespace {
 // Optional look of a fired trap: its armature plays this once, if it has it.

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
-#include "engine/Template.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Template.h"
 
 namespace engine {
 class Collider2D;

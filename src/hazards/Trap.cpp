@@ -1,12 +1,12 @@
 #include "hazards/Trap.h"
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
-#include "physics/Collider2D.h"
-#include "physics/PolygonCollider2D.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 
 namespace {
 constexpr const char* kIdleAnimation = "Idle";

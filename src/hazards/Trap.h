@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 class Timer;
 namespace engine {

@@ -5,8 +5,8 @@
 #include "characters/Character.h"
 #include "core/ArmyWeaponType.h"
 #include "core/GameManager.h"
-#include "engine/World.h"
 #include "level/LevelManager.h"
+#include "platform/engine/World.h"
 
 namespace {
 

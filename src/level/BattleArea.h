@@ -4,10 +4,10 @@
 
 #include "core/ArmyType.h"
 #include "core/Global.h"
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 // The field of a battle phase: spawns the phase's goblins in formation on their side, lines up the
 // living soldiers on the other, and sets everyone chasing when the fight starts.

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
 
 class Character;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
 
 // The far end of a puzzle phase's rope: every soldier that comes off the rope is given the next
 // place of a line that grows to the left from the child "GartheredPoint", and walks there.

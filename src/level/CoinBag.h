@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
-#include "render/Rect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Rect.h"
 
 class Character;
 namespace engine {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/ArmyType.h"
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
 
 class Character;
 class PhaseManager;

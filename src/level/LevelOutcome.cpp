@@ -8,7 +8,7 @@
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <regex>
 
 #include "core/Global.h"
-#include "engine/Entity.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/SceneManager.h"
 #include "level/BattleArea.h"
 #include "level/CheckpointManager.h"
 #include "level/PhaseManager.h"
 #include "level/PhaseOrder.h"
 #include "level/RewardChest.h"
 #include "level/StartBattlePhasePopup.h"
-#include "physics/Collider2D.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
 #include "puzzle/RopeBridge.h"
-#include "render/Camera.h"
 
 namespace {
 

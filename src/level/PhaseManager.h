@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/Global.h"
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Routine.h"
 
 class BattleArea;
 class Character;

@@ -1,9 +1,9 @@
 #include "level/RewardChest.h"
 
 #include "characters/Character.h"
-#include "engine/Entity.h"
-#include "physics/Collider2D.h"
-#include "render/SpriteRenderer.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/SpriteRenderer.h"
 
 void RewardChest::reflect(engine::Reflect<RewardChest>& r) {
     r.field("size", &RewardChest::size)

@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -1,10 +1,10 @@
 #include "level/StartBattlePhasePopup.h"
 
 #include "core/GameManager.h"
-#include "engine/Time.h"
 #include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Time.h"
 
 void StartBattlePhasePopup::reflect(engine::Reflect<StartBattlePhasePopup>& r) {
     r.field("startButton", &StartBattlePhasePopup::startButton)

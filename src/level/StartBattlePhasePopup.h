@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
 
 class LevelManager;
 

@@ -1,6 +1,6 @@
 #include "level/ViewportHandler.h"
 
-#include "render/Camera.h"
+#include "platform/render/Camera.h"
 
 void ViewportHandler::reflect(engine::Reflect<ViewportHandler>& r) {
     r.field("UnitsSize", &ViewportHandler::UnitsSize).field("constraint", &ViewportHandler::constraint);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 class Camera;

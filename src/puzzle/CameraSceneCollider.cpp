@@ -4,15 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Layers.h"
-#include "engine/World.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/CircleCollider2D.h"
-#include "physics/Rigidbody2D.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "puzzle/DragableObject.h"
-#include "render/Camera.h"
-#include "render/Screen.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "input/Input.h"
-#include "physics/Collider2D.h"
-#include "physics/Rigidbody2D.h"
-#include "render/Camera.h"
-#include "ui/EventSystem.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 
 void DragableObject::reflect(engine::Reflect<DragableObject>& r) {
     r.field("bodyToMove", &DragableObject::bodyToMove)

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 class CheckpointManager;
 class DragableObject;

@@ -1,6 +1,6 @@
 #include "puzzle/solidGround.h"
 
-#include "render/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 void solidGround::onStart() {
     if (engine::Entity* child = entity().findChild("Sprite"))

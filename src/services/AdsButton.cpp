@@ -1,7 +1,7 @@
 #include "services/AdsButton.h"
 
 #include "core/GameManager.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 #include "services/AdsManager.h"
 
 void AdsButton::onStart() {

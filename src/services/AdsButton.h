@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
-#include "ui/UIButton.h"
-#include "ui/UIText.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 
 // The watch button of a rewarded video: pressing it asks the advertising wrapper for a video, and
 // every outcome the wrapper announces is passed on to whoever listens to the button (the ads

@@ -1,6 +1,6 @@
 #include "services/AdsManager.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 using engine::services::AdsSdk;
 

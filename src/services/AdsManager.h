@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Event.h"
-#include "services/AdsSdk.h"
+#include "platform/engine/Event.h"
+#include "platform/services/AdsSdk.h"
 
 // Wraps the advertising service for rewarded videos and turns its answers into game events. One
 // for the run, created by GameManager::GetAds(), which starts the service at once so that videos

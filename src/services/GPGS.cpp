@@ -1,12 +1,12 @@
 #include "services/GPGS.h"
 
-#include "engine/Log.h"
-#include "engine/Ref.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
-#include "services/DesktopGamesService.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
+#include "platform/services/DesktopGamesService.h"
+#include "platform/services/GamesService.h"
 #include "services/GPGSIds.h"
-#include "services/GamesService.h"
 
 using engine::services::GamesService;
 using engine::services::SignInStatus;

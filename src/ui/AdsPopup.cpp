@@ -6,12 +6,12 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UIText.h"
 #include "services/GPGS.h"
-#include "tween/Tween.h"
-#include "ui/UIText.h"
 
 namespace {
 constexpr engine::Vec3 kClosedScale{0.9f, 0.9f, 0.0f};

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
 #include "services/AdsButton.h"
 #include "ui/EndgameMenu.h"
-#include "ui/UIButton.h"
 
 // The rewarded-video offer at the end of a level: after a victory a watched video doubles the
 // reward, after a defeat in battle it brings one fresh soldier into the fight. Skipping the offer

@@ -1,8 +1,8 @@
 #include "ui/BackKeyHandler.h"
 
 #include "core/GameManager.h"
-#include "input/Input.h"
 #include "level/LevelManager.h"
+#include "platform/input/Input.h"
 #include "ui/UiManager.h"
 
 namespace {

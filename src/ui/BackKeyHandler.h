@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 #include "ui/QuitPopup.h"
 
 // What the back key (Escape, the Android back key) does when no popup on the screen took it (an

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "engine/Time.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Time.h"
 
 void BattleSpeedControl::reflect(engine::Reflect<BattleSpeedControl>& r) {
     r.field("button", &BattleSpeedControl::button)

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIText.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 
 class PhaseManager;
 

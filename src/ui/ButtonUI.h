@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/UIButton.h"
 
 // Makes the button on its entity click audibly: every press plays the interface sound "button".
 class ButtonUI final : public engine::Component {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Reflect.h"
-#include "ui/UIText.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 
 // Names the level the main menu's play button starts ("Level 3"), or says that every level
 // is done, kept up to date with the game manager.

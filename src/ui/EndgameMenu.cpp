@@ -2,8 +2,8 @@
 
 #include "core/GameManager.h"
 #include "core/Global.h"
-#include "render/Screen.h"
-#include "tween/Tween.h"
+#include "platform/render/Screen.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 

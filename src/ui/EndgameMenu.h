@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 #include "ui/UIMenu.h"
-#include "ui/UIText.h"
 
 // The end-of-level menu: announces victory or defeat, pays the level's reward at the moment it
 // opens (doubled after a watched video), and leads on to the next level, a replay or the main

@@ -1,9 +1,9 @@
 #include "ui/EventSystemInitial.h"
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
-#include "ui/EventSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/World.h"
+#include "platform/ui/EventSystem.h"
 
 void EventSystemInitial::onStart() {
     if (engine::EventSystem::current()) return;

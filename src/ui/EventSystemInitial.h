@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 // Makes sure the interface takes input in every scene: on its first frame, a scene without a UI
 // input dispatcher gets one from the template "Prefabs/EventSystem", under this entity.

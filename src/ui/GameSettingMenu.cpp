@@ -3,7 +3,7 @@
 #include "audio/AudioManager.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 #include "ui/UiManager.h"
 
 void GameSettingMenu::reflect(engine::Reflect<GameSettingMenu>& r) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIToggle.h"
 #include "ui/UIMenu.h"
-#include "ui/UIToggle.h"
 
 // The settings screen: the music and sound switches and, inside a level, the way back to the main
 // menu. It shows the saved switches when it opens; a switch changes the sound at once and the

@@ -1,8 +1,8 @@
 #include "ui/InGameUIManager.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
 
 void InGameUIManager::Init() {
     if (inited || isDuplicate()) return;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
-#include "ui/UIText.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/UIText.h"
 
 // The level's name in a corner of the screen while a level is played; hidden in the main menu.
 class InGameUIManager final : public Singleton<InGameUIManager> {

@@ -1,6 +1,6 @@
 #include "ui/InfoPopup.h"
 
-#include "tween/Tween.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 constexpr engine::Vec3 kClosedScale{0.9f, 0.9f, 0.0f};

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIText.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 
 // The message popup: a line for the player (a refusal such as not enough gold, a level that is
 // not ready). It pops in with a little bounce each time it opens; its close button (in the

@@ -2,8 +2,8 @@
 
 #include "audio/AudioManager.h"
 #include "core/GameManager.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
 #include "ui/UiManager.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 #include "ui/UIMenu.h"
-#include "ui/UIText.h"
 
 // The in-game menu: shown by the UI manager at every scene change with the scene's name. In a
 // level it holds the level's own controls (the pause button, the battle speed) and the pause

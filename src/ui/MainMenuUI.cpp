@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "ui/UIInputField.h"
+#include "platform/ui/UIInputField.h"
 #include "ui/UiManager.h"
 #include "ui/mainmenu_buttons.h"
 

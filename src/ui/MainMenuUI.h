@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Reflect.h"
 
 // The actions of the main menu's buttons, bound to them in the menu's template. The developer's
 // test button (gold and a far level) is there only when the game was started with --cheats.

@@ -1,7 +1,7 @@
 #include "ui/QuitPopup.h"
 
-#include "engine/App.h"
-#include "engine/Log.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Log.h"
 
 void QuitPopup::Confirm() {
     engine::Log::info("The player quits");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Reflect.h"
+#include "platform/engine/Reflect.h"
 #include "ui/UIMenu.h"
 
 // "Quit?": what the back key asks in the main menu. Yes ends the game; no (or the back key

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/UIButton.h"
 #include "ui/UIMenu.h"
 
 // Asks the player for a store review now and then (the game manager decides when). Rating starts

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 // Keeps `content` shown exactly while `screen` is shown: extras that belong over a screen whose
 // template is not theirs (the army shop's tutorial cards over the army popup) live beside it and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 // A tutorial picture. For now only its ids exist: the player profile records which tutorials were
 // watched by these numbers. The picture's behaviour comes with the UI screens.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
 
 // Base of the screens that the UI manager shows and hides as its current menu. Show and Hide are
 // deliberately not virtual: a screen's own Show(...) with extra work is a separate operation

@@ -4,10 +4,10 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
-#include "tween/Tween.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 constexpr const char* kMainMenu = "MainMenu";

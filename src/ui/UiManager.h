@@ -3,18 +3,18 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/UIText.h"
 #include "ui/AdsPopup.h"
-#include "ui/army/ArmyPopupHandler.h"
 #include "ui/EndgameMenu.h"
 #include "ui/GameSettingMenu.h"
-#include "ui/IngameMenu.h"
 #include "ui/InfoPopup.h"
+#include "ui/IngameMenu.h"
 #include "ui/RatePopup.h"
 #include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "ui/army/ArmyPopupHandler.h"
 
 // The persistent root of the interface: every screen and popup, the gold display, the move notice
 // and the scene transition. Game code asks it, and never a screen directly.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
-#include "ui/UIText.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 
 // A label that shows the number of the level the player is on, written on its first frame.
 class VictoryGameMenu final : public engine::Component {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 
 // The main menu's button entities, named for the template and for whoever looks them up (the
 // menu takes its test button out through it). No behaviour of its own.

@@ -1,7 +1,7 @@
 #include "ui/tutorial_image.h"
 
 #include "data/DataGateway.h"
-#include "tween/Tween.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.2f;

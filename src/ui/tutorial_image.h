@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
 #include "ui/Tutorial.h"
-#include "ui/UIButton.h"
-#include "ui/UIImage.h"
 
 // A tutorial picture shown once: on its first frame (or once the saved data is ready) it unfolds
 // to full width when the player has not seen it yet, or slides away at once. Its submit button

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ProcessClock.h"
+#include "platform/engine/ProcessClock.h"
 #include "support/RunGame.h"
 #include "support/TestWorld.h"
 

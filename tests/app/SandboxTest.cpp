@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "anim/SkeletonAnimation.h"
-#include "engine/Scene.h"
-#include "input/Input.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/PunchOnClick.h"
 #include "support/TestWorld.h"
-#include "ui/PunchOnClick.h"
 
 using testing_support::TestWorld;
 

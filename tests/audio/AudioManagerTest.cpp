@@ -2,7 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "data/DataGateway.h"
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
 #include "support/TestWorld.h"
 
 using engine::LogLevel;

@@ -11,9 +11,9 @@
 
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "support/TestWorld.h"
 
 namespace {

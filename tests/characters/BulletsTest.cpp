@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/CharacterAudioSource.h"
 #include "characters/CharacterFixture.h"
 #include "characters/FlashFx.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace characters_test {
 namespace {

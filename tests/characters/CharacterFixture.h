@@ -8,9 +8,9 @@
 
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "engine/Template.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "support/TestWorld.h"
 
 namespace characters_test {

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/CharacterFixture.h"
 #include "characters/FlashFx.h"
 #include "characters/HpBar.h"
 #include "core/Timer.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
 #include "level/CoinBag.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
-#include "physics/DistanceJoint2D.h"
-#include "physics/Rigidbody2D.h"
-#include "render/Camera.h"
-#include "render/SpriteRenderer.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/DistanceJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace characters_test {
 namespace {

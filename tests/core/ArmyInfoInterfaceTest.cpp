@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/DataGateway.h"
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/EventInvoker.h"
-#include "physics/Collider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "support/TestWorld.h"
 
 using testing_support::TestWorld;

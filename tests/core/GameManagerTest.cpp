@@ -3,10 +3,10 @@
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
 #include "level/LevelManager.h"
-#include "services/GameReview.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/services/GameReview.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/DataGateway.h"
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/World.h"
 #include "support/TestWorld.h"
 
 using engine::LogLevel;

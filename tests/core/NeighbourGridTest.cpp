@@ -12,7 +12,7 @@
 
 #include "characters/CharacterFixture.h"
 #include "core/NeighbourGrid.h"
-#include "physics/Rigidbody2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/Timer.h"
 #include "core/TransformEx.h"
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "support/TestWorld.h"
 
 using engine::LogLevel;

@@ -11,8 +11,8 @@
 
 #include "data/ArmyDataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
 #include "support/TestWorld.h"
 
 namespace {

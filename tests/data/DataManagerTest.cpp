@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 #include "support/TestWorld.h"
 
 using engine::LogLevel;

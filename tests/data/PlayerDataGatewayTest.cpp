@@ -9,8 +9,8 @@
 
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
 #include "support/TestWorld.h"
 
 using engine::LogLevel;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/LoadContext.h"
+#include "platform/engine/LoadContext.h"
 
 namespace {
 

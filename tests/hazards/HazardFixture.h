@@ -8,11 +8,11 @@
 
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "engine/Entity.h"
-#include "engine/Resources.h"
-#include "engine/Template.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "support/TestWorld.h"
 
 namespace hazards_test {

@@ -11,7 +11,6 @@
 #include "characters/Character.h"
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
-#include "engine/World.h"
 #include "hazards/BladeTrap.h"
 #include "hazards/BulletsThower.h"
 #include "hazards/LaserTrap.h"
@@ -19,12 +18,13 @@
 #include "hazards/Rotate.h"
 #include "hazards/SpawnObjectsTrap.h"
 #include "hazards/Trap.h"
-#include "input/Input.h"
 #include "level/CheckpointManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "puzzle/RopeBridge.h"
-#include "render/Camera.h"
 #include "support/TestWorld.h"
 
 using testing_support::TestWorld;

@@ -2,12 +2,8 @@
 
 #include <string>
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/Bullets.h"
 #include "characters/FlashFx.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "hazards/BladeTrap.h"
 #include "hazards/BulletsThower.h"
 #include "hazards/HazardFixture.h"
@@ -16,9 +12,13 @@
 #include "hazards/Rotate.h"
 #include "hazards/SpawnObjectsTrap.h"
 #include "hazards/Trap.h"
-#include "physics/Collider2D.h"
-#include "physics/PolygonCollider2D.h"
-#include "render/LineRenderer.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/render/LineRenderer.h"
 
 namespace hazards_test {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "hazards/HazardFixture.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/Collider2D.h"
-#include "render/Camera.h"
-#include "render/LineRenderer.h"
-#include "render/RenderSystem.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/RenderSystem.h"
 
 namespace hazards_test {
 namespace {

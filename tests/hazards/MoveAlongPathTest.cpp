@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
 #include "hazards/HazardFixture.h"
-#include "render/LineRenderer.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/LineRenderer.h"
 
 namespace hazards_test {
 namespace {

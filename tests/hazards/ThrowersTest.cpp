@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "anim/SkeletonAnimation.h"
 #include "characters/Bullets.h"
 #include "core/Timer.h"
 #include "hazards/BladeTrap.h"
@@ -11,7 +10,8 @@
 #include "hazards/HazardFixture.h"
 #include "hazards/Rotate.h"
 #include "hazards/SpawnObjectsTrap.h"
-#include "render/LineRenderer.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/LineRenderer.h"
 
 namespace hazards_test {
 namespace {

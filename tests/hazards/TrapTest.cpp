@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "anim/SkeletonAnimation.h"
 #include "core/Timer.h"
 #include "hazards/HazardFixture.h"
-#include "physics/PolygonCollider2D.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/physics/PolygonCollider2D.h"
 
 namespace hazards_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "level/BattleArea.h"
 #include "level/LevelFlowFixture.h"
 #include "level/StartBattlePhasePopup.h"
-#include "ui/UIButton.h"
+#include "platform/ui/UIButton.h"
 
 using level_test::LevelFlowFixture;
 

@@ -11,12 +11,12 @@
 #include "core/GameManager.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Template.h"
-#include "engine/World.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/World.h"
 #include "support/TestWorld.h"
 
 namespace level_test {

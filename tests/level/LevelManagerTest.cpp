@@ -7,8 +7,8 @@
 #include "level/LevelFlowFixture.h"
 #include "level/RewardChest.h"
 #include "level/ViewportHandler.h"
+#include "platform/render/Camera.h"
 #include "puzzle/CameraSceneCollider.h"
-#include "render/Camera.h"
 
 using level_test::LevelFlowFixture;
 

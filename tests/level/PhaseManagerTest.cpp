@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Log.h"
 #include "level/BattleArea.h"
 #include "level/CoinBag.h"
 #include "level/LevelFlowFixture.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Camera.h"
 #include "puzzle/RopeBridge.h"
-#include "render/Camera.h"
 
 using level_test::LevelFlowFixture;
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Layers.h"
-#include "engine/World.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/CircleCollider2D.h"
-#include "physics/PolygonCollider2D.h"
-#include "physics/RaycastHit2D.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/RaycastHit2D.h"
+#include "platform/render/Polyline.h"
 #include "puzzle/RopeBridge.h"
-#include "render/Polyline.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Layers.h"
-#include "engine/World.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/Physics2D.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "puzzle/CameraSceneCollider.h"
 #include "puzzle/solidGround.h"
-#include "render/Camera.h"
-#include "render/RenderSystem.h"
-#include "render/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

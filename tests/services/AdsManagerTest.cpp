@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/ui/UIButton.h"
 #include "services/AdsButton.h"
 #include "services/AdsManager.h"
-#include "services/DesktopAds.h"
 #include "support/TestWorld.h"
-#include "ui/UIButton.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -7,7 +7,7 @@
 
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
-#include "services/DesktopGamesService.h"
+#include "platform/services/DesktopGamesService.h"
 #include "services/GPGS.h"
 #include "services/GPGSIds.h"
 #include "support/TestWorld.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 // Tests run without display or sound card, and keep the log quiet: they read it through
 // LogCapture instead.

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include "app/GameTypes.h"
-#include "audio/AudioClip.h"
-#include "engine/DataFolder.h"
-#include "engine/EngineModules.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Time.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Time.h"
 
 namespace testing_support {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 namespace testing_support {
 

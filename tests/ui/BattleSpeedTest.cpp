@@ -4,13 +4,13 @@
 
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "engine/Time.h"
-#include "input/Input.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UIText.h"
 #include "support/TestWorld.h"
 #include "ui/BattleSpeedControl.h"
-#include "ui/UIText.h"
 
 using testing_support::TestWorld;
 

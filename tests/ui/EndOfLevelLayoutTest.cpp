@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "render/FontCache.h"
-#include "render/Screen.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UiLayout.h"
 #include "support/TestWorld.h"
-#include "ui/UIButton.h"
-#include "ui/UIText.h"
-#include "ui/UiLayout.h"
 #include "ui/UiManager.h"
 
 using testing_support::TestWorld;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "input/Input.h"
-#include "render/FontCache.h"
-#include "render/RenderSystem.h"
+#include "platform/input/Input.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UiLayout.h"
 #include "support/TestWorld.h"
-#include "ui/UIButton.h"
-#include "ui/UIText.h"
-#include "ui/UiLayout.h"
 #include "ui/UiManager.h"
 #include "ui/tutorial_image.h"
 

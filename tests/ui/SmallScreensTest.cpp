@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/Log.h"
-#include "input/Input.h"
-#include "services/GameReview.h"
+#include "platform/engine/Log.h"
+#include "platform/input/Input.h"
+#include "platform/services/GameReview.h"
+#include "platform/ui/EventSystem.h"
 #include "support/TestWorld.h"
-#include "ui/EventSystem.h"
 #include "ui/UiManager.h"
 
 using testing_support::TestWorld;

@@ -3,7 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
 #include "support/TestWorld.h"
 #include "ui/UiManager.h"
 

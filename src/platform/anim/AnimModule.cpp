@@ -1,9 +1,9 @@
 #include <memory>
 
-#include "anim/AnimationSystem.h"
-#include "anim/SkeletonAnimation.h"
-#include "engine/EngineModules.h"
-#include "engine/World.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

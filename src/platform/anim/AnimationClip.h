@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tween/Easing.h"
+#include "platform/tween/Easing.h"
 
 namespace engine {
 

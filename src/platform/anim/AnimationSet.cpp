@@ -1,13 +1,13 @@
-#include "AnimationSet.h"
+#include "platform/anim/AnimationSet.h"
 
 #include <fmt/format.h>
 #include <algorithm>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
-#include "engine/Color.h"
-#include "engine/JsonNumber.h"
-#include "engine/LoadContext.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/LoadContext.h"
 
 namespace engine {
 

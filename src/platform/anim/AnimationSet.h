@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "AnimationClip.h"
-#include "engine/Reflect.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

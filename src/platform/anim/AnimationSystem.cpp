@@ -1,6 +1,6 @@
-#include "AnimationSystem.h"
+#include "platform/anim/AnimationSystem.h"
 
-#include "engine/World.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

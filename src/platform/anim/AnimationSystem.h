@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "SkeletonAnimation.h"
-#include "engine/Ref.h"
-#include "engine/System.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/System.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "SkeletonAnimation.h"
+#include "platform/anim/SkeletonAnimation.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

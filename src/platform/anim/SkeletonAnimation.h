@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "AnimationSet.h"
-#include "SkeletonRig.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Reflect.h"
+#include "platform/anim/AnimationSet.h"
+#include "platform/anim/SkeletonRig.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "SkeletonRig.h"
+#include "platform/anim/SkeletonRig.h"
 
 #include <algorithm>
 

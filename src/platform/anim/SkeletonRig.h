@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "AnimationClip.h"
-#include "AnimationSet.h"
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "render/Renderer.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimationSet.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "audio/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 #include <unistd.h>
 
@@ -10,11 +10,11 @@
 #include <map>
 #include <thread>
 
-#include "engine/DataFolder.h"
+#include "platform/engine/DataFolder.h"
 
-#include "audio/Synthesizer.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "platform/audio/Synthesizer.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace engine {
 

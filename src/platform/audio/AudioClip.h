@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/AudioFormat.h"
-#include "audio/SynthRecipe.h"
-#include "engine/Reflect.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/SynthRecipe.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

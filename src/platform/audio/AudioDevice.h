@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioFormat.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioFormat.h"
 
 namespace engine {
 

@@ -1,16 +1,16 @@
-#include "audio/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include "engine/DataFolder.h"
+#include "platform/engine/DataFolder.h"
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonNumber.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioMixer.h"
-#include "audio/AudioSource.h"
-#include "audio/AudioSystem.h"
-#include "audio/OpeningAudioDevice.h"
-#include "audio/null/NullAudioDevice.h"
-#include "audio/sdl/SdlAudioDevice.h"
-#include "engine/EngineModules.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/OpeningAudioDevice.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "platform/audio/sdl/SdlAudioDevice.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "audio/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/AudioMixer.h"
-#include "audio/AudioSystem.h"
-#include "engine/Entity.h"
-#include "engine/Log.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioDevice.h"
-#include "engine/Component.h"
-#include "engine/Reflect.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

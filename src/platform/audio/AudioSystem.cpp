@@ -1,11 +1,11 @@
-#include "audio/AudioSystem.h"
+#include "platform/audio/AudioSystem.h"
 
 #include <SDL_events.h>
 
-#include "audio/AudioMixer.h"
-#include "audio/AudioSource.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

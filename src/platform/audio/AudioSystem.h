@@ -3,9 +3,9 @@
 #include <map>
 #include <memory>
 
-#include "audio/AudioDevice.h"
-#include "engine/Ref.h"
-#include "engine/System.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/System.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "audio/OpeningAudioDevice.h"
+#include "platform/audio/OpeningAudioDevice.h"
 
 #include <chrono>
 

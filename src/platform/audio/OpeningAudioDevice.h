@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "audio/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 namespace engine {
 

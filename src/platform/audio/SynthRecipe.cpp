@@ -1,4 +1,4 @@
-#include "audio/SynthRecipe.h"
+#include "platform/audio/SynthRecipe.h"
 
 #include <fmt/format.h>
 

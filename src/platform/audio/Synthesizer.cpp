@@ -1,4 +1,4 @@
-#include "audio/Synthesizer.h"
+#include "platform/audio/Synthesizer.h"
 
 #include <algorithm>
 #include <cmath>

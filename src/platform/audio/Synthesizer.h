@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/AudioFormat.h"
-#include "audio/SynthRecipe.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/SynthRecipe.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "App.h"
+#include "platform/engine/App.h"
 
 #include <SDL.h>
 
@@ -10,18 +10,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "DataFolder.h"
-#include "EngineModules.h"
-#include "Log.h"
-#include "ProcessClock.h"
-#include "Resources.h"
-#include "Time.h"
-#include "input/Input.h"
-#include "input/InputScript.h"
-#include "input/InputSystem.h"
-#include "render/PausedNotice.h"
-#include "render/RenderSystem.h"
-#include "render/Window.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ProcessClock.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/PausedNotice.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 
 namespace engine {
 

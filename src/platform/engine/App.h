@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "World.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

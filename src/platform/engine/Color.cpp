@@ -1,4 +1,4 @@
-#include "Color.h"
+#include "platform/engine/Color.h"
 
 #include <cctype>
 #include <map>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Reflect.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

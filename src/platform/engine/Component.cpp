@@ -1,8 +1,8 @@
-#include "Component.h"
+#include "platform/engine/Component.h"
 
-#include "Entity.h"
-#include "Lifecycle.h"
-#include "World.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Lifecycle.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Object.h"
-#include "Routine.h"
-#include "TypeInfo.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace engine {
 

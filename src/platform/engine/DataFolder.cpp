@@ -1,4 +1,4 @@
-#include "DataFolder.h"
+#include "platform/engine/DataFolder.h"
 
 #include <SDL.h>
 
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

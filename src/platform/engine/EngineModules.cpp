@@ -1,4 +1,4 @@
-#include "engine/EngineModules.h"
+#include "platform/engine/EngineModules.h"
 
 namespace engine {
 

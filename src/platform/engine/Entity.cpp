@@ -1,12 +1,12 @@
-#include "Entity.h"
+#include "platform/engine/Entity.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Lifecycle.h"
-#include "Log.h"
-#include "Scene.h"
-#include "World.h"
+#include "platform/engine/Lifecycle.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

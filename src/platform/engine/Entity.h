@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "Component.h"
-#include "Math.h"
-#include "Object.h"
-#include "TreeIndex.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/TreeIndex.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "Layers.h"
+#include "platform/engine/Layers.h"
 
 #include <nlohmann/json.hpp>
 
-#include "DataFolder.h"
-#include "Log.h"
-#include "World.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 
 #include <vector>
 
-#include "Entity.h"
+#include "platform/engine/Entity.h"
 
 namespace engine {
 

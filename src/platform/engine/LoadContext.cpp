@@ -1,8 +1,8 @@
-#include "LoadContext.h"
+#include "platform/engine/LoadContext.h"
 
 #include <algorithm>
 
-#include "Entity.h"
+#include "platform/engine/Entity.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "platform/engine/Log.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/ProcessClock.h"
+#include "platform/engine/ProcessClock.h"
 
 #include <charconv>
 #include <ctime>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "Object.h"
+#include "platform/engine/Object.h"
 
 namespace engine {
 

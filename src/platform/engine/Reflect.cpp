@@ -1,4 +1,4 @@
-#include "Reflect.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

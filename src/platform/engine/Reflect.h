@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "Component.h"
-#include "Entity.h"
-#include "JsonNumber.h"
-#include "LoadContext.h"
-#include "Math.h"
-#include "Ref.h"
-#include "Resources.h"
-#include "Template.h"
-#include "TypeInfo.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/LoadContext.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace engine {
 

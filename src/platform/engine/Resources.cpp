@@ -1,9 +1,9 @@
-#include "Resources.h"
+#include "platform/engine/Resources.h"
 
 #include <map>
 
-#include "DataFolder.h"
-#include "Log.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Template.h"
+#include "platform/engine/Template.h"
 
 namespace engine {
 

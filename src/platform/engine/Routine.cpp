@@ -1,10 +1,10 @@
-#include "Routine.h"
+#include "platform/engine/Routine.h"
 
 #include <exception>
 #include <string>
 
-#include "Log.h"
-#include "Time.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "Scene.h"
+#include "platform/engine/Scene.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Entity.h"
+#include "platform/engine/Entity.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "SceneLoader.h"
+#include "platform/engine/SceneLoader.h"
 
 #include <map>
 
-#include "JsonNumber.h"
-#include "LoadContext.h"
-#include "Log.h"
-#include "Reflect.h"
-#include "Resources.h"
-#include "World.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/LoadContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Entity.h"
-#include "Template.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Template.h"
 
 namespace engine {
 

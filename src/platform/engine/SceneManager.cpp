@@ -1,13 +1,13 @@
-#include "SceneManager.h"
+#include "platform/engine/SceneManager.h"
 
-#include "DataFolder.h"
+#include "platform/engine/DataFolder.h"
 #include <nlohmann/json.hpp>
 
-#include "Log.h"
-#include "Resources.h"
-#include "Scene.h"
-#include "SceneLoader.h"
-#include "World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Event.h"
+#include "platform/engine/Event.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "TreeIndex.h"
+#include "platform/engine/TreeIndex.h"
 
-#include "Entity.h"
+#include "platform/engine/Entity.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Triangulator.h"
+#include "platform/engine/Triangulator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TypeInfo.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "World.h"
+#include "platform/engine/World.h"
 
 #include <cassert>
 
-#include "Lifecycle.h"
-#include "Log.h"
-#include "SceneLoader.h"
-#include "Time.h"
+#include "platform/engine/Lifecycle.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Time.h"
 
 namespace engine {
 

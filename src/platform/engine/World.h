@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Entity.h"
-#include "Layers.h"
-#include "Ref.h"
-#include "Scene.h"
-#include "SceneManager.h"
-#include "System.h"
-#include "Template.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/System.h"
+#include "platform/engine/Template.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "input/Input.h"
+#include "platform/input/Input.h"
 
-#include "engine/Log.h"
-#include "input/InputSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/input/InputSystem.h"
 
 namespace engine {
 

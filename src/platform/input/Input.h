@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "engine/EngineModules.h"
-#include "engine/World.h"
-#include "input/InputSystem.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/World.h"
+#include "platform/input/InputSystem.h"
 
 namespace engine {
 

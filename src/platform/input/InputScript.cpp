@@ -1,11 +1,11 @@
-#include "input/InputScript.h"
+#include "platform/input/InputScript.h"
 
 #include <SDL_keyboard.h>
 
 #include <cmath>
 
-#include "engine/JsonNumber.h"
-#include "engine/Resources.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/Resources.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/InputEvent.h"
+#include "platform/input/InputEvent.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
-#include "input/InputSystem.h"
+#include "platform/input/InputSystem.h"
 
 #include <SDL.h>
 
 #include <cmath>
 
-#include "engine/App.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "input/Input.h"
-#include "render/Camera.h"
-#include "render/Screen.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <set>
 
-#include "engine/EngineModules.h"
-#include "engine/System.h"
-#include "input/InputEvent.h"
-#include "input/InputScript.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/System.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/InputScript.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "BoxCollider2D.h"
+#include "platform/physics/BoxCollider2D.h"
 
 #include <cmath>
 
-#include "ShapeBuilder.h"
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/ShapeBuilder.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "CircleCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ShapeBuilder.h"
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/ShapeBuilder.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Collider2D.h"
+#include "platform/physics/Collider2D.h"
 
 namespace engine {
 

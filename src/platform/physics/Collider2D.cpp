@@ -1,8 +1,8 @@
-#include "Collider2D.h"
+#include "platform/physics/Collider2D.h"
 
-#include "PhysicsSystem.h"
-#include "Rigidbody2D.h"
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "ColliderRegistry.h"
+#include "platform/physics/ColliderRegistry.h"
 
-#include "Collider2D.h"
+#include "platform/physics/Collider2D.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace engine {
 

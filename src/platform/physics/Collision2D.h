@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Collider2D.h"
-#include "Rigidbody2D.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace engine {
 

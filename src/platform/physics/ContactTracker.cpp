@@ -1,11 +1,11 @@
-#include "ContactTracker.h"
+#include "platform/physics/ContactTracker.h"
 
 #include <algorithm>
 
-#include "Collider2D.h"
-#include "ColliderRegistry.h"
-#include "Collision2D.h"
-#include "PhysicsEvents.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/ColliderRegistry.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/PhysicsEvents.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "TouchFinder.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/physics/TouchFinder.h"
 
 namespace engine {
 

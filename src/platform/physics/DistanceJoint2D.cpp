@@ -1,9 +1,9 @@
-#include "DistanceJoint2D.h"
+#include "platform/physics/DistanceJoint2D.h"
 
 #include <box2d/box2d.h>
 
-#include "PhysicsSystem.h"
-#include "Rigidbody2D.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace engine {
 

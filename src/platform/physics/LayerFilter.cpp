@@ -1,7 +1,7 @@
-#include "LayerFilter.h"
+#include "platform/physics/LayerFilter.h"
 
-#include "ColliderRegistry.h"
-#include "engine/Layers.h"
+#include "platform/engine/Layers.h"
+#include "platform/physics/ColliderRegistry.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "Physics2D.h"
+#include "platform/physics/Physics2D.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Collider2D.h"
-#include "ColliderRegistry.h"
-#include "PhysicsSystem.h"
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/ColliderRegistry.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "RaycastHit2D.h"
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
+#include "platform/physics/RaycastHit2D.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "PhysicsEvents.h"
+#include "platform/physics/PhysicsEvents.h"
 
 #include <vector>
 
-#include "Collider2D.h"
-#include "Collision2D.h"
-#include "Rigidbody2D.h"
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 #include <memory>
 
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "DistanceJoint2D.h"
-#include "PhysicsSystem.h"
-#include "PolygonCollider2D.h"
-#include "Rigidbody2D.h"
-#include "engine/EngineModules.h"
-#include "engine/Reflect.h"
-#include "engine/World.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/DistanceJoint2D.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace engine {
 

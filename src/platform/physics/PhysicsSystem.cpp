@@ -1,15 +1,15 @@
-#include "PhysicsSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Collider2D.h"
-#include "DistanceJoint2D.h"
-#include "Rigidbody2D.h"
-#include "ShapeBuilder.h"
-#include "engine/Entity.h"
-#include "engine/Layers.h"
-#include "engine/Log.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/DistanceJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/ShapeBuilder.h"
 
 namespace engine {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "ColliderRegistry.h"
-#include "ContactTracker.h"
-#include "LayerFilter.h"
-#include "TouchFinder.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/System.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/System.h"
+#include "platform/physics/ColliderRegistry.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/LayerFilter.h"
+#include "platform/physics/TouchFinder.h"
 
 namespace engine {
 

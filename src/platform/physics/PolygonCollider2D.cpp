@@ -1,7 +1,7 @@
-#include "PolygonCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 
-#include "ShapeBuilder.h"
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
+#include "platform/physics/ShapeBuilder.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Collider2D.h"
-#include "PolygonGeometry.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PolygonGeometry.h"
 
 namespace engine {
 

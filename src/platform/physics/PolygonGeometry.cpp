@@ -1,4 +1,4 @@
-#include "PolygonGeometry.h"
+#include "platform/physics/PolygonGeometry.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "engine/Triangulator.h"
+#include "platform/engine/Triangulator.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "Rigidbody2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 #include <box2d/box2d.h>
 
-#include "PhysicsSystem.h"
-#include "engine/Entity.h"
-#include "engine/Log.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace engine {
 

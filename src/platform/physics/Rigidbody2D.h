@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
 
 class b2Body;
 

@@ -1,9 +1,9 @@
-#include "ShapeBuilder.h"
+#include "platform/physics/ShapeBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
 
 namespace engine {
 

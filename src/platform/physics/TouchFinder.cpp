@@ -1,10 +1,10 @@
-#include "TouchFinder.h"
+#include "platform/physics/TouchFinder.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "ColliderRegistry.h"
-#include "LayerFilter.h"
+#include "platform/physics/ColliderRegistry.h"
+#include "platform/physics/LayerFilter.h"
 
 namespace engine {
 

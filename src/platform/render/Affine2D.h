@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "render/Renderer.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

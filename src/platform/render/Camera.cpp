@@ -1,10 +1,10 @@
-#include "render/Camera.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "render/Screen.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/Screen.h"
 
 namespace engine {
 

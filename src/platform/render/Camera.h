@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflect.h"
-#include "render/Palette.h"
-#include "render/Renderer.h"
-#include "render/ViewTransform.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Palette.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ViewTransform.h"
 
 namespace engine {
 

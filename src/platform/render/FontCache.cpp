@@ -1,4 +1,4 @@
-#include "render/FontCache.h"
+#include "platform/render/FontCache.h"
 
 #include <SDL_ttf.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace engine {
 

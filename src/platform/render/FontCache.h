@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 struct _TTF_Font;
 

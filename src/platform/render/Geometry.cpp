@@ -1,11 +1,11 @@
-#include "render/Geometry.h"
+#include "platform/render/Geometry.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
 
-#include "engine/Triangulator.h"
+#include "platform/engine/Triangulator.h"
 
 namespace engine {
 

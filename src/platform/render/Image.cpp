@@ -1,4 +1,4 @@
-#include "render/Image.h"
+#include "platform/render/Image.h"
 
 #include <SDL.h>
 

@@ -1,14 +1,14 @@
-#include "render/ImageCache.h"
+#include "platform/render/ImageCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/DataFolder.h"
+#include "platform/engine/DataFolder.h"
 #include <map>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "render/Image.h"
+#include "platform/render/Image.h"
 
 namespace engine {
 

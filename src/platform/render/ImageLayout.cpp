@@ -1,4 +1,4 @@
-#include "render/ImageLayout.h"
+#include "platform/render/ImageLayout.h"
 
 #include <algorithm>
 #include <cmath>

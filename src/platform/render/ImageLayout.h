@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Math.h"
-#include "render/Rect.h"
-#include "render/SliceBorder.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Rect.h"
+#include "platform/render/SliceBorder.h"
 
 namespace engine {
 

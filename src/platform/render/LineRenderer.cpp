@@ -1,10 +1,10 @@
-#include "render/LineRenderer.h"
+#include "platform/render/LineRenderer.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "render/Affine2D.h"
-#include "render/RenderContext.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Affine2D.h"
+#include "platform/render/RenderContext.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Reflect.h"
-#include "render/Renderer.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "render/Painter.h"
+#include "platform/render/Painter.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/FontCache.h"
-#include "render/Geometry.h"
-#include "render/ImageLayout.h"
-#include "render/Palette.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/ImageLayout.h"
+#include "platform/render/Palette.h"
 
 namespace engine {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Math.h"
-#include "render/Rect.h"
-#include "render/RenderBackend.h"
-#include "render/SliceBorder.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Rect.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/SliceBorder.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "render/Palette.h"
+#include "platform/render/Palette.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Color.h"
+#include "platform/engine/Color.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "render/PausedNotice.h"
+#include "platform/render/PausedNotice.h"
 
 #include <algorithm>
 
-#include "render/Palette.h"
+#include "platform/render/Palette.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Painter.h"
+#include "platform/render/Painter.h"
 
 namespace engine {
 

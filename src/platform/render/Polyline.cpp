@@ -1,6 +1,6 @@
-#include "render/Polyline.h"
+#include "platform/render/Polyline.h"
 
-#include "render/RenderContext.h"
+#include "platform/render/RenderContext.h"
 
 namespace engine {
 

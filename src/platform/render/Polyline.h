@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Reflect.h"
-#include "render/Palette.h"
-#include "render/Renderer.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Palette.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "engine/Color.h"
-#include "engine/Math.h"
-#include "render/Image.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Image.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/Painter.h"
-#include "render/ViewTransform.h"
+#include "platform/render/Painter.h"
+#include "platform/render/ViewTransform.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
 #include <memory>
 
-#include "engine/EngineModules.h"
-#include "engine/Reflect.h"
-#include "engine/World.h"
-#include "render/Camera.h"
-#include "render/LineRenderer.h"
-#include "render/Palette.h"
-#include "render/Polyline.h"
-#include "render/RenderSystem.h"
-#include "render/SpriteRenderer.h"
-#include "render/TextRenderer.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Palette.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 
 namespace engine {
 

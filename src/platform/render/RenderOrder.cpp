@@ -1,10 +1,10 @@
-#include "render/RenderOrder.h"
+#include "platform/render/RenderOrder.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
 
-#include "engine/Scene.h"
+#include "platform/engine/Scene.h"
 
 namespace engine {
 

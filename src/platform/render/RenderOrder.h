@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "render/Renderer.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

@@ -1,20 +1,20 @@
-#include "render/RenderSystem.h"
+#include "platform/render/RenderSystem.h"
 
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/World.h"
-#include "render/Camera.h"
-#include "render/Palette.h"
-#include "render/RenderContext.h"
-#include "render/Screen.h"
-#include "render/null/NullBackend.h"
-#include "render/sdl/SdlBackend.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Palette.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Screen.h"
+#include "platform/render/null/NullBackend.h"
+#include "platform/render/sdl/SdlBackend.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineModules.h"
-#include "engine/System.h"
-#include "render/Painter.h"
-#include "render/RenderOrder.h"
-#include "render/Surface.h"
-#include "render/ViewChecks.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/System.h"
+#include "platform/render/Painter.h"
+#include "platform/render/RenderOrder.h"
+#include "platform/render/Surface.h"
+#include "platform/render/ViewChecks.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Math.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "render/SliceBorder.h"
+#include "platform/render/SliceBorder.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Reflect.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "render/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/Log.h"
-#include "render/Geometry.h"
-#include "render/ImageCache.h"
-#include "render/ImageLayout.h"
-#include "render/RenderContext.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/ImageCache.h"
+#include "platform/render/ImageLayout.h"
+#include "platform/render/RenderContext.h"
 
 namespace engine {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflect.h"
-#include "render/Affine2D.h"
-#include "render/OptionalColor.h"
-#include "render/Palette.h"
-#include "render/RenderBackend.h"
-#include "render/Renderer.h"
-#include "render/SliceBorder.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Affine2D.h"
+#include "platform/render/OptionalColor.h"
+#include "platform/render/Palette.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SliceBorder.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "render/TextRenderer.h"
+#include "platform/render/TextRenderer.h"
 
-#include "render/Affine2D.h"
-#include "render/FontCache.h"
-#include "render/RenderContext.h"
+#include "platform/render/Affine2D.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/RenderContext.h"
 
 namespace engine {
 

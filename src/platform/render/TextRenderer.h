@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Reflect.h"
-#include "render/Painter.h"
-#include "render/Renderer.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "render/ViewChecks.h"
+#include "platform/render/ViewChecks.h"
 
-#include "engine/Entity.h"
+#include "platform/engine/Entity.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "render/RenderOrder.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/RenderOrder.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Math.h"
-#include "render/Renderer.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "render/Window.h"
+#include "platform/render/Window.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "services/AdsSdk.h"
+#include "platform/services/AdsSdk.h"
 
-#include "services/DesktopAds.h"
+#include "platform/services/DesktopAds.h"
 
 namespace engine::services {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
+#include "platform/engine/Object.h"
 
 namespace engine::services {
 

@@ -1,9 +1,9 @@
-#include "services/DesktopAds.h"
+#include "platform/services/DesktopAds.h"
 
 #include <utility>
 
-#include "engine/Log.h"
-#include "services/ServiceCallbacks.h"
+#include "platform/engine/Log.h"
+#include "platform/services/ServiceCallbacks.h"
 
 namespace engine::services {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/AdsSdk.h"
+#include "platform/services/AdsSdk.h"
 
 namespace engine::services {
 

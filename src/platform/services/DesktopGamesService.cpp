@@ -1,12 +1,12 @@
-#include "services/DesktopGamesService.h"
+#include "platform/services/DesktopGamesService.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/DataFolder.h"
-#include "engine/JsonNumber.h"
-#include "engine/Log.h"
-#include "services/ServiceCallbacks.h"
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/JsonNumber.h"
+#include "platform/engine/Log.h"
+#include "platform/services/ServiceCallbacks.h"
 
 namespace engine::services {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/GamesService.h"
+#include "platform/services/GamesService.h"
 
 namespace engine::services {
 

@@ -1,8 +1,8 @@
-#include "services/GameReview.h"
+#include "platform/services/GameReview.h"
 
 #include <SDL.h>
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine::services {
 

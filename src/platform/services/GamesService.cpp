@@ -1,6 +1,6 @@
-#include "services/GamesService.h"
+#include "platform/services/GamesService.h"
 
-#include "services/DesktopGamesService.h"
+#include "platform/services/DesktopGamesService.h"
 
 namespace engine::services {
 

@@ -1,4 +1,4 @@
-#include "services/ServiceCallbacks.h"
+#include "platform/services/ServiceCallbacks.h"
 
 #include <mutex>
 #include <utility>

@@ -1,12 +1,12 @@
 #include <memory>
 
-#include "engine/EngineModules.h"
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "services/DesktopAds.h"
-#include "services/DesktopGamesService.h"
-#include "services/ServiceCallbacks.h"
-#include "services/ServicesSystem.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/services/DesktopGamesService.h"
+#include "platform/services/ServiceCallbacks.h"
+#include "platform/services/ServicesSystem.h"
 
 namespace engine {
 

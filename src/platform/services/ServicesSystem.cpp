@@ -1,9 +1,9 @@
-#include "services/ServicesSystem.h"
+#include "platform/services/ServicesSystem.h"
 
-#include "engine/Time.h"
-#include "services/AdsSdk.h"
-#include "services/GamesService.h"
-#include "services/ServiceCallbacks.h"
+#include "platform/engine/Time.h"
+#include "platform/services/AdsSdk.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/ServiceCallbacks.h"
 
 namespace engine::services {
 

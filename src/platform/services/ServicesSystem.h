@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/System.h"
+#include "platform/engine/System.h"
 
 namespace engine::services {
 

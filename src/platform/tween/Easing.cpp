@@ -1,11 +1,11 @@
-#include "Easing.h"
+#include "platform/tween/Easing.h"
 
 #include <tweeny/easing.h>
 #include <array>
 #include <cctype>
 #include <cstdint>  // tweeny's headers use uint16_t without including it
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Reflect.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "Tween.h"
+#include "platform/tween/Tween.h"
 
 #include <cmath>
 #include <memory>
 #include <utility>
 
-#include "TweenSystem.h"
-#include "engine/World.h"
+#include "platform/engine/World.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace engine {
 

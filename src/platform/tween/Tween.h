@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "TweenHandle.h"
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/tween/TweenHandle.h"
 
 namespace engine {
 

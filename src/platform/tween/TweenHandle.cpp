@@ -1,6 +1,6 @@
-#include "TweenHandle.h"
+#include "platform/tween/TweenHandle.h"
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

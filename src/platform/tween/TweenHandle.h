@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "Easing.h"
-#include "TweenState.h"
+#include "platform/tween/Easing.h"
+#include "platform/tween/TweenState.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "Easing.h"
-#include "engine/Entity.h"
-#include "engine/Ref.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/tween/Easing.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "TweenSystem.h"
+#include "platform/tween/TweenSystem.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 

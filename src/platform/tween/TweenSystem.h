@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "TweenHandle.h"
-#include "TweenState.h"
-#include "engine/System.h"
+#include "platform/engine/System.h"
+#include "platform/tween/TweenHandle.h"
+#include "platform/tween/TweenState.h"
 
 namespace engine {
 

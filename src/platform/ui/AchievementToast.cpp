@@ -1,14 +1,14 @@
-#include "ui/AchievementToast.h"
+#include "platform/ui/AchievementToast.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "render/Painter.h"
-#include "render/Palette.h"
-#include "services/DesktopGamesService.h"
-#include "services/GamesService.h"
-#include "ui/UiLook.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Palette.h"
+#include "platform/services/DesktopGamesService.h"
+#include "platform/services/GamesService.h"
+#include "platform/ui/UiLook.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Rect.h"
+#include "platform/render/Rect.h"
 
 namespace engine {
 

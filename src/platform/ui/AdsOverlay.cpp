@@ -1,16 +1,16 @@
-#include "ui/AdsOverlay.h"
+#include "platform/ui/AdsOverlay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/Time.h"
-#include "input/Input.h"
-#include "render/Geometry.h"
-#include "render/Painter.h"
-#include "render/Palette.h"
-#include "services/DesktopAds.h"
-#include "ui/UiLook.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Palette.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/ui/UiLook.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/Rect.h"
+#include "platform/render/Rect.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "render/Rect.h"
-#include "ui/UiMatrix.h"
-#include "ui/UiRect.h"
+#include "platform/render/Rect.h"
+#include "platform/ui/UiMatrix.h"
+#include "platform/ui/UiRect.h"
 
 namespace engine {
 

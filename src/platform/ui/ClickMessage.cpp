@@ -1,7 +1,7 @@
-#include "ui/ClickMessage.h"
+#include "platform/ui/ClickMessage.h"
 
-#include "engine/Log.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/UIButton.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "ui/EventSystem.h"
+#include "platform/ui/EventSystem.h"
 
 #include <vector>
 
-#include "engine/World.h"
-#include "ui/UiSystem.h"
+#include "platform/engine/World.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 

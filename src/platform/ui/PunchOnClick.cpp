@@ -1,8 +1,8 @@
-#include "ui/PunchOnClick.h"
+#include "platform/ui/PunchOnClick.h"
 
-#include "engine/Log.h"
-#include "tween/Tween.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UIButton.h"
 
 namespace engine {
 

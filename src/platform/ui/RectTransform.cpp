@@ -1,6 +1,6 @@
-#include "ui/RectTransform.h"
+#include "platform/ui/RectTransform.h"
 
-#include "ui/UiLayout.h"
+#include "platform/ui/UiLayout.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Reflect.h"
-#include "render/Rect.h"
-#include "ui/UiRect.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Rect.h"
+#include "platform/ui/UiRect.h"
 
 namespace engine {
 

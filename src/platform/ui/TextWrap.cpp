@@ -1,4 +1,4 @@
-#include "ui/TextWrap.h"
+#include "platform/ui/TextWrap.h"
 
 namespace engine {
 

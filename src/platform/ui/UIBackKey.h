@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflect.h"
 
 namespace engine {
 

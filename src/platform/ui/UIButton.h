@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "ui/UISelectable.h"
+#include "platform/engine/Event.h"
+#include "platform/ui/UISelectable.h"
 
 namespace engine {
 

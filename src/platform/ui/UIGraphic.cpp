@@ -1,4 +1,4 @@
-#include "ui/UIGraphic.h"
+#include "platform/ui/UIGraphic.h"
 
 namespace engine {
 

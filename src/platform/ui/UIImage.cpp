@@ -1,4 +1,4 @@
-#include "ui/UIImage.h"
+#include "platform/ui/UIImage.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "render/Geometry.h"
-#include "render/ImageCache.h"
-#include "render/Painter.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/ImageCache.h"
+#include "platform/render/Painter.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "render/OptionalColor.h"
-#include "render/RenderBackend.h"
-#include "ui/UIGraphic.h"
-#include "ui/UiLook.h"
+#include "platform/render/OptionalColor.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/ui/UIGraphic.h"
+#include "platform/ui/UiLook.h"
 
 namespace engine {
 

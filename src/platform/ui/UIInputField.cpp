@@ -1,10 +1,10 @@
-#include "ui/UIInputField.h"
+#include "platform/ui/UIInputField.h"
 
 #include <cmath>
 
-#include "engine/Entity.h"
-#include "engine/Time.h"
-#include "ui/UiSystem.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "ui/UISelectable.h"
-#include "ui/UIText.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/UISelectable.h"
+#include "platform/ui/UIText.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "ui/UISelectable.h"
+#include "platform/ui/UISelectable.h"
 
-#include "engine/Entity.h"
-#include "ui/UiSystem.h"
+#include "platform/engine/Entity.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
-#include "ui/UIGraphic.h"
-#include "ui/UiLook.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIGraphic.h"
+#include "platform/ui/UiLook.h"
 
 namespace engine {
 

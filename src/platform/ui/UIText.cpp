@@ -1,9 +1,9 @@
-#include "ui/UIText.h"
+#include "platform/ui/UIText.h"
 
 #include <algorithm>
 
-#include "render/FontCache.h"
-#include "ui/TextWrap.h"
+#include "platform/render/FontCache.h"
+#include "platform/ui/TextWrap.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "render/OptionalColor.h"
-#include "render/Painter.h"
-#include "ui/UIGraphic.h"
-#include "ui/UiLook.h"
+#include "platform/render/OptionalColor.h"
+#include "platform/render/Painter.h"
+#include "platform/ui/UIGraphic.h"
+#include "platform/ui/UiLook.h"
 
 namespace engine {
 

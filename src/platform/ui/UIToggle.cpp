@@ -1,4 +1,4 @@
-#include "ui/UIToggle.h"
+#include "platform/ui/UIToggle.h"
 
 namespace engine {
 

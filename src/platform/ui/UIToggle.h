@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "ui/UISelectable.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/UISelectable.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "ui/UiLayout.h"
+#include "platform/ui/UiLayout.h"
 
 #include <vector>
 
-#include "engine/World.h"
-#include "render/RenderSystem.h"
-#include "render/Screen.h"
-#include "ui/Canvas.h"
-#include "ui/RectTransform.h"
-#include "ui/UISelectable.h"
+#include "platform/engine/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISelectable.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Entity.h"
-#include "ui/UiPlacement.h"
+#include "platform/engine/Entity.h"
+#include "platform/ui/UiPlacement.h"
 
 namespace engine {
 

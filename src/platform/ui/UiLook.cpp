@@ -1,4 +1,4 @@
-#include "ui/UiLook.h"
+#include "platform/ui/UiLook.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "render/Palette.h"
+#include "platform/engine/Color.h"
+#include "platform/render/Palette.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "render/Rect.h"
-#include "ui/UiMatrix.h"
-#include "ui/UiRect.h"
+#include "platform/render/Rect.h"
+#include "platform/ui/UiMatrix.h"
+#include "platform/ui/UiRect.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 

@@ -1,24 +1,24 @@
-#include "ui/UiSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
 
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "input/Input.h"
-#include "render/Painter.h"
-#include "render/RenderSystem.h"
-#include "ui/Canvas.h"
-#include "services/DesktopAds.h"
-#include "ui/UIBackKey.h"
-#include "ui/UIButton.h"
-#include "ui/UIGraphic.h"
-#include "ui/UIInputField.h"
-#include "ui/UISelectable.h"
-#include "ui/UiLayout.h"
-#include "ui/UiTree.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Painter.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIBackKey.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIGraphic.h"
+#include "platform/ui/UIInputField.h"
+#include "platform/ui/UISelectable.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiTree.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/EngineModules.h"
-#include "engine/Ref.h"
-#include "engine/System.h"
-#include "ui/AchievementToast.h"
-#include "ui/AdsOverlay.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/System.h"
+#include "platform/ui/AchievementToast.h"
+#include "platform/ui/AdsOverlay.h"
 
 namespace engine {
 

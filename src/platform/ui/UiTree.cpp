@@ -1,10 +1,10 @@
-#include "ui/UiTree.h"
+#include "platform/ui/UiTree.h"
 
 #include <algorithm>
 
-#include "ui/Canvas.h"
-#include "ui/UIGraphic.h"
-#include "ui/UiLayout.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIGraphic.h"
+#include "platform/ui/UiLayout.h"
 
 namespace engine {
 

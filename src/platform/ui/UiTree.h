@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/World.h"
-#include "ui/UiPlacement.h"
+#include "platform/engine/World.h"
+#include "platform/ui/UiPlacement.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include "core/Global.h"
 #include "core/TransformEx.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 #include "ui/UiManager.h"
 #include "ui/army/ArmyShop.h"
 #include "ui/army/ShopLook.h"

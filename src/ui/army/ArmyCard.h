@@ -5,13 +5,13 @@
 
 #include "core/ArmyStatInterface.h"
 #include "core/ArmyType.h"
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIButton.h"
-#include "ui/UIImage.h"
-#include "ui/UIText.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 class ArmyShop;
 

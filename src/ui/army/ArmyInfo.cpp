@@ -3,7 +3,7 @@
 #include "core/GameManager.h"
 #include "core/TransformEx.h"
 #include "data/DataGateway.h"
-#include "tween/Tween.h"
+#include "platform/tween/Tween.h"
 #include "ui/army/ShopLook.h"
 
 void ArmyInfo::reflect(engine::Reflect<ArmyInfo>& r) { r.field("avatarContainer", &ArmyInfo::avatarContainer); }

@@ -4,10 +4,10 @@
 
 #include "core/ArmyInfoInterface.h"
 #include "core/ArmyType.h"
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIText.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 
 // One row of the trained-army list: the avatar of a soldier kind at its level, its name and how
 // many of it are trained.

@@ -4,9 +4,9 @@
 
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
-#include "tween/Tween.h"
-#include "ui/UIImage.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UIImage.h"
 #include "ui/UiManager.h"
 #include "ui/army/ArmyShop.h"
 #include "ui/army/ShopLook.h"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/ArmyType.h"
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIButton.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 #include "ui/UIMenu.h"
-#include "ui/UIText.h"
 
 class ArmyDataGateway;
 class ArmyShop;

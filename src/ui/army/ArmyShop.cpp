@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 #include "ui/army/ArmyCard.h"
 #include "ui/army/EnhanceInfoBox.h"
 

@@ -5,11 +5,11 @@
 #include "core/ArmyInfoInterface.h"
 #include "core/ArmyType.h"
 #include "data/ArmyUpgradeData.h"
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "ui/UIText.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/UIText.h"
 
 class ArmyCard;
 

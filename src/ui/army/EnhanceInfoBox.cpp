@@ -5,7 +5,7 @@
 
 #include "core/Global.h"
 #include "data/DataGateway.h"
-#include "tween/Tween.h"
+#include "platform/tween/Tween.h"
 #include "ui/UiManager.h"
 #include "ui/army/ArmyShop.h"
 #include "ui/army/ShopLook.h"

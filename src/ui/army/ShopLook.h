@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "engine/Color.h"
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "ui/UIImage.h"
-#include "ui/UIText.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 // What the army screens share: finding their texts by child path, and the look of a purchase
 // the player cannot make right now. Such a button is greyed but stays pressable, so that

@@ -2,8 +2,8 @@
 
 #include "core/TransformEx.h"
 #include "data/DataGateway.h"
-#include "engine/World.h"
-#include "ui/RectTransform.h"
+#include "platform/engine/World.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/army/ArmyInfo.h"
 
 void TrainedArmy::reflect(engine::Reflect<TrainedArmy>& r) {

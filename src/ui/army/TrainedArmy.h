@@ -3,11 +3,11 @@
 #include <map>
 
 #include "core/ArmyType.h"
-#include "engine/Entity.h"
-#include "engine/Event.h"
-#include "engine/Reflect.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Template.h"
 
 class ArmyDataGateway;
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "SkeletonFixture.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneLoader.h"
 
 using engine::LogLevel;
 using engine::SkeletonAnimation;

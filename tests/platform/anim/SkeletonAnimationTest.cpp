@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SkeletonFixture.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 
 using engine::LogLevel;
 using engine::SkeletonAnimation;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TintProbe.h"
-#include "anim/SkeletonAnimation.h"
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Reflect.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
 #include "support/TestWorld.h"
 
 // A hero with three parts (Body at (0, 1, 0.5), Arm turned 15 degrees, Arm/Hand tinted) whose

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Reflect.h"
-#include "render/Renderer.h"
+#include "platform/engine/Reflect.h"
+#include "platform/render/Renderer.h"
 
 // The smallest concrete Renderer: gives a part a tint for colour tracks to drive.
 class TintProbe final : public engine::Renderer {

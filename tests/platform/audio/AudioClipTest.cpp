@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "audio/AudioClip.h"
-#include "audio/Synthesizer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Synthesizer.h"
 #include "support/TestWorld.h"
 
 using engine::AudioClip;

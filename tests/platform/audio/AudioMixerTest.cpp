@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "audio/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "support/TestWorld.h"
 
 using engine::AudioMixer;

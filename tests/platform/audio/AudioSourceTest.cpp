@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "audio/AudioMixer.h"
-#include "audio/AudioSource.h"
-#include "audio/AudioSystem.h"
-#include "audio/null/NullAudioDevice.h"
-#include "engine/SceneLoader.h"
-#include "engine/Time.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Time.h"
 #include "support/TestWorld.h"
 
 using engine::AudioClip;

@@ -4,9 +4,9 @@
 #include <future>
 #include <thread>
 
-#include "audio/AudioClip.h"
-#include "audio/OpeningAudioDevice.h"
-#include "audio/null/NullAudioDevice.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/OpeningAudioDevice.h"
+#include "platform/audio/null/NullAudioDevice.h"
 #include "support/TestWorld.h"
 
 using engine::AudioClip;

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "audio/AudioClip.h"
-#include "audio/sdl/SdlAudioDevice.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/sdl/SdlAudioDevice.h"
 #include "support/TestWorld.h"
 
 using engine::AudioClip;

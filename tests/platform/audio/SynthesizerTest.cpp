@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "audio/SynthRecipe.h"
-#include "audio/Synthesizer.h"
+#include "platform/audio/SynthRecipe.h"
+#include "platform/audio/Synthesizer.h"
 
 using engine::AudioFormat;
 using engine::Synthesizer;

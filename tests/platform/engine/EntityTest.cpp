@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Entity.h"
-#include "engine/Scene.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Scene.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/LoadContext.h"
-#include "engine/Reflect.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/SceneLoader.h"
-#include "input/InputScript.h"
+#include "platform/engine/LoadContext.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/input/InputScript.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Reflect.h"
 
 // Records every hook the engine calls, with the entity's name, into one shared journal, so a
 // test can assert the lifecycle order across several components.

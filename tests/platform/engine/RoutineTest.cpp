@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Entity.h"
-#include "engine/Time.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Time.h"
 #include "support/TestWorld.h"
 
 using engine::Routine;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "RecordingComponent.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/SceneLoader.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

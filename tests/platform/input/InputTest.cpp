@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "input/Input.h"
-#include "input/InputScript.h"
-#include "input/InputSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderTestSupport.h"
 #include "support/TestWorld.h"
 

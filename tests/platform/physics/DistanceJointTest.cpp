@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "PhysicsTestSupport.h"
-#include "physics/DistanceJoint2D.h"
+#include "platform/physics/DistanceJoint2D.h"
 #include "support/TestWorld.h"
 
 using engine::DistanceJoint2D;

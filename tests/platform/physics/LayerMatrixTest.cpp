@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
-#include "engine/Layers.h"
+#include "platform/engine/Layers.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

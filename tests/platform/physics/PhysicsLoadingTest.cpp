@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
-#include "engine/SceneLoader.h"
-#include "physics/DistanceJoint2D.h"
-#include "physics/PolygonCollider2D.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/physics/DistanceJoint2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

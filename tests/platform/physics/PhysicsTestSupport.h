@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Reflect.h"
-#include "engine/World.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/CircleCollider2D.h"
-#include "physics/Collision2D.h"
-#include "physics/PhysicsSystem.h"
-#include "physics/Rigidbody2D.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace physics_test {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
-#include "engine/Log.h"
-#include "physics/Physics2D.h"
-#include "physics/PolygonCollider2D.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "physics/PolygonGeometry.h"
+#include "platform/physics/PolygonGeometry.h"
 
 using engine::PolygonGeometry;
 using engine::Vec2;

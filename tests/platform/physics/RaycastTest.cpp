@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
-#include "engine/Layers.h"
-#include "physics/Physics2D.h"
+#include "platform/engine/Layers.h"
+#include "platform/physics/Physics2D.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
-#include "physics/PolygonCollider2D.h"
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "support/TestWorld.h"
 
 namespace physics_test {

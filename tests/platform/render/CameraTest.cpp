@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/Camera.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/Camera.h"
-#include "render/Screen.h"
+#include "platform/render/Screen.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/Resources.h"
-#include "render/FontCache.h"
+#include "platform/engine/Resources.h"
+#include "platform/render/FontCache.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "render/Geometry.h"
-#include "render/ImageLayout.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/ImageLayout.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/render/PausedNotice.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/PausedNotice.h"
-#include "render/RenderSystem.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Palette.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/RenderContext.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/LineRenderer.h"
-#include "render/Palette.h"
-#include "render/Polyline.h"
-#include "render/SpriteRenderer.h"
-#include "render/TextRenderer.h"
-#include "render/RenderContext.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 #include "support/TestWorld.h"
 
 namespace {

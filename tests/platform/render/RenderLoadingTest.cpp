@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneLoader.h"
-#include "render/Camera.h"
-#include "render/LineRenderer.h"
-#include "render/Palette.h"
-#include "render/Polyline.h"
-#include "render/SpriteRenderer.h"
-#include "render/TextRenderer.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Palette.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 #include "support/TestWorld.h"
 
 namespace {

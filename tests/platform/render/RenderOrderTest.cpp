@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/LineRenderer.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/LineRenderer.h"
-#include "render/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
 namespace {

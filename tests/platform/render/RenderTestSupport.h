@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/World.h"
-#include "render/Camera.h"
-#include "render/RenderSystem.h"
-#include "render/Surface.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Surface.h"
 
 namespace render_test {
 

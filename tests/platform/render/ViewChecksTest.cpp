@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Time.h"
+#include "platform/engine/Time.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/LineRenderer.h"
-#include "render/SpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/EngineModules.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/RenderSystem.h"
-#include "render/SpriteRenderer.h"
-#include "render/Window.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Window.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineModules.h"
-#include "engine/Time.h"
-#include "services/DesktopAds.h"
-#include "services/ServiceCallbacks.h"
+#include "platform/engine/EngineModules.h"
+#include "platform/engine/Time.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/services/ServiceCallbacks.h"
 #include "support/TestWorld.h"
 
 using engine::services::AdsSdk;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "services/DesktopGamesService.h"
+#include "platform/services/DesktopGamesService.h"
 #include "support/TestWorld.h"
 
 using engine::LogCapture;

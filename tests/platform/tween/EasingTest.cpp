@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/LoadContext.h"
-#include "engine/Log.h"
-#include "tween/Easing.h"
+#include "platform/engine/LoadContext.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/Easing.h"
 
 using engine::Ease;
 using engine::Easing;

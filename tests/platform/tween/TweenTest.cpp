@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tween.h"
 #include "support/TestWorld.h"
-#include "tween/Tween.h"
 
 using engine::Entity;
 using engine::LogLevel;

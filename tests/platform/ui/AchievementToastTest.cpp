@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "services/DesktopGamesService.h"
-#include "services/GamesService.h"
+#include "platform/services/DesktopGamesService.h"
+#include "platform/services/GamesService.h"
+#include "platform/ui/AchievementToast.h"
 #include "support/TestWorld.h"
-#include "ui/AchievementToast.h"
 
 using engine::AchievementToast;
 using engine::services::DesktopGamesService;

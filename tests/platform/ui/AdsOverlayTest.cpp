@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "engine/Time.h"
-#include "services/DesktopAds.h"
-#include "ui/AdsOverlay.h"
-#include "ui/EventSystem.h"
-#include "ui/UiLayout.h"
+#include "platform/engine/Time.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/ui/AdsOverlay.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiLayout.h"
 
 using namespace ui_test;
 using engine::AdsOverlay;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "UiTestSupport.h"
-#include "engine/Time.h"
-#include "tween/Tween.h"
-#include "ui/Canvas.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 
 using namespace ui_test;
 using engine::Rect;

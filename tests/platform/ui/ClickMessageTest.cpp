@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "../engine/RecordingComponent.h"
-#include "engine/Reflect.h"
+#include "platform/engine/Reflect.h"
+#include "platform/ui/ClickMessage.h"
+#include "platform/ui/UIButton.h"
 #include "support/TestWorld.h"
-#include "ui/ClickMessage.h"
-#include "ui/UIButton.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

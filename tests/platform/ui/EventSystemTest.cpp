@@ -3,9 +3,9 @@
 #include <string>
 
 #include "UiTestSupport.h"
-#include "engine/Log.h"
-#include "ui/EventSystem.h"
-#include "ui/UiSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace ui_test;
 using engine::EventSystem;

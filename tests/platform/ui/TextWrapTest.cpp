@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/TextWrap.h"
+#include "platform/ui/TextWrap.h"
 
 namespace {
 

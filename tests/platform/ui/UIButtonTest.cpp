@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
-#include "ui/EventSystem.h"
-#include "ui/UIImage.h"
-#include "ui/UIToggle.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIToggle.h"
 
 using namespace ui_test;
 using engine::UIButton;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/EventSystem.h"
-#include "ui/UIInputField.h"
-#include "ui/UIText.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIInputField.h"
+#include "platform/ui/UIText.h"
 
 using namespace ui_test;
 using engine::Input;

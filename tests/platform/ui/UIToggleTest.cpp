@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/UIToggle.h"
+#include "platform/ui/UIToggle.h"
 
 using namespace ui_test;
 using engine::UIToggle;

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "engine/Log.h"
-#include "engine/SceneLoader.h"
-#include "ui/Canvas.h"
-#include "ui/EventSystem.h"
-#include "ui/UIImage.h"
-#include "ui/UIInputField.h"
-#include "ui/UIText.h"
-#include "ui/UIToggle.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIInputField.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UIToggle.h"
 
 using namespace ui_test;
 using namespace engine;

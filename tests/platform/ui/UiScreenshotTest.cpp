@@ -3,12 +3,12 @@
 #include <string>
 
 #include "UiTestSupport.h"
+#include "platform/render/Palette.h"
 #include "platform/render/RenderTestSupport.h"
-#include "render/Palette.h"
-#include "services/DesktopAds.h"
-#include "ui/AdsOverlay.h"
-#include "ui/UiLayout.h"
-#include "ui/UiLook.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/ui/AdsOverlay.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLook.h"
 
 using namespace ui_test;
 using engine::Color;

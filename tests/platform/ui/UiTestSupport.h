@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/World.h"
-#include "input/Input.h"
-#include "render/RenderSystem.h"
+#include "platform/engine/Entity.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
 #include "support/TestWorld.h"
-#include "ui/RectTransform.h"
-#include "ui/UIButton.h"
 
 namespace ui_test {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "render/FontCache.h"
-#include "render/RenderSystem.h"
-#include "ui/UIButton.h"
-#include "ui/UiLayout.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UiLayout.h"
 #include "ui/army/ArmyScreenFixture.h"
 
 using army_screen::ArmyScreenTest;

@@ -8,7 +8,7 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 #include "ui/army/ArmyInfo.h"
 #include "ui/army/ArmyScreenFixture.h"
 #include "ui/army/TrainedArmy.h"

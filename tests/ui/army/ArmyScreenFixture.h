@@ -7,7 +7,7 @@
 #include "core/ArmyType.h"
 #include "core/EnhanceUpgradeType.h"
 #include "data/DataGateway.h"
-#include "input/Input.h"
+#include "platform/input/Input.h"
 #include "support/TestWorld.h"
 #include "ui/UiManager.h"
 #include "ui/army/ArmyCard.h"

@@ -8,9 +8,9 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "engine/Log.h"
-#include "ui/army/ShopLook.h"
+#include "platform/engine/Log.h"
 #include "ui/army/ArmyScreenFixture.h"
+#include "ui/army/ShopLook.h"
 
 using army_screen::ArmyScreenTest;
 using army_screen::enhanceButton;

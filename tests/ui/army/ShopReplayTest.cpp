@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "input/InputScript.h"
-#include "input/InputSystem.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "support/RunGame.h"
 #include "support/TestWorld.h"
 #include "ui/UiManager.h"

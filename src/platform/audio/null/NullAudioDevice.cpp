@@ -1,4 +1,4 @@
-#include "audio/null/NullAudioDevice.h"
+#include "platform/audio/null/NullAudioDevice.h"
 
 #include <cmath>
 

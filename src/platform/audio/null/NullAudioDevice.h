@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "audio/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 namespace engine {
 

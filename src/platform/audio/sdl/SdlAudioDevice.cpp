@@ -1,4 +1,4 @@
-#include "audio/sdl/SdlAudioDevice.h"
+#include "platform/audio/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 

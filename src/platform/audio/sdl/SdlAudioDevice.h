@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 struct Mix_Chunk;
 

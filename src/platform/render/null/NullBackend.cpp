@@ -1,4 +1,4 @@
-#include "render/null/NullBackend.h"
+#include "platform/render/null/NullBackend.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RenderBackend.h"
+#include "platform/render/RenderBackend.h"
 
 namespace engine {
 

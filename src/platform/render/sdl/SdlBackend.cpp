@@ -1,4 +1,4 @@
-#include "render/sdl/SdlBackend.h"
+#include "platform/render/sdl/SdlBackend.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "render/FontCache.h"
+#include "platform/engine/Log.h"
+#include "platform/render/FontCache.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "render/RenderBackend.h"
-#include "render/Surface.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Surface.h"
 
 struct SDL_Texture;
 
