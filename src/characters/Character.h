@@ -58,7 +58,6 @@ public:
     int atk = 1;
     int moveSpeedOnPath = 10;
     int moveSpeedOnBattle = 10;
-    float attackRange = 1.0f;
     engine::Ref<HpBar> hpBar;
     float attackingDelay = 1.0f;
     bool isRanger = false;
@@ -73,6 +72,8 @@ public:
     bool moving = false;
     engine::Ref<RopeBridge> ropeUsed;
     engine::Ref<CheckpointManager> pathCheckpoint;
+    // From here on, what a chasing character reads every step, kept together.
+    float attackRange = 1.0f;
     engine::Ref<Timer> attackDelayTimer;
     float velocity = 0.0f;
     State currentState = State::idle;

@@ -47,7 +47,7 @@ void Entity::linkParent(Entity* parent) {
     markIndexStale();
     parent_ = parent;
     treeIndexStale_ = true;
-    markIndexStale();
+    markIndexStale();  // and counts the change
     invalidateTransform();
     invalidateActive();
 }

@@ -31,8 +31,9 @@ protected:
 };
 
 // A node of the scene tree: name, active flag, layer, tag, local transform, parent, ordered
-// children and components. Owned by its parent, or by its scene when it is a root.
-class Entity final : public Object {
+// children and components. Owned by its parent, or by its scene when it is a root. Starts on a
+// cache line of its own, so that the fields every step reads (first below) take two lines.
+class alignas(64) Entity final : public Object {
 public:
     explicit Entity(std::string name = "Entity");
     ~Entity() override;
@@ -197,33 +198,47 @@ private:
         const Entity* e = this;
         while (e->parent_) e = e->parent_;
         e->treeIndexStale_ = true;
+        noteTreeChange();
     }
+    // Counts every change that may make some root's index stale, and every root that joins or
+    // leaves a scene: whoever keeps lists gathered from all roots' indexes gathers them again only
+    // after this moved.
+    static std::uint64_t treeChanges() { return treeChanges_; }
+    static void noteTreeChange() { ++treeChanges_; }
     // This root's index of its tree, made again first when stale.
     TreeIndex& treeIndex() const;
     std::unique_ptr<Entity> detach();  // from parent or scene; returns ownership
     bool live() const;                 // in a scene (not a tree still being built)
 
-    std::string name_;
+    // The fields a physics step or a frame reads of every entity come first, so that one look at
+    // an entity (is it active, where is it, did it move, its parent and components) costs a few
+    // neighbouring cache lines; names, tag and the view bookkeeping follow.
     bool active_ = true;
     bool destroyQueued_ = false;
+    mutable bool worldStale_ = true;
+    mutable bool frameStale_ = true;
+    mutable bool activeStale_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable bool treeIndexStale_ = true;
     int layer_ = 0;
-    std::string tag_ = "Untagged";
+    mutable float worldRotation_ = 0.0f;
+    std::vector<std::unique_ptr<Component>> components_;
+    Entity* parent_ = nullptr;
+    std::uint64_t transformVersion_ = 0;
+    mutable Vec3 worldPosition_{};
+    mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
+    TransformWatcher* watcher_ = nullptr;
+    std::size_t watcherTag_ = 0;
     Vec3 localPosition_{};
     float localRotation_ = 0.0f;
     float localCos_ = 1.0f;  // of localRotation_, kept with it
     float localSin_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
-    mutable bool worldStale_ = true;
-    mutable bool frameStale_ = true;
-    mutable bool activeStale_ = true;
-    mutable bool activeInHierarchy_ = true;
-    mutable Vec3 worldPosition_{};
-    mutable float worldRotation_ = 0.0f;
-    mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
-    mutable WorldFrame worldFrame_;
+    std::vector<std::unique_ptr<Entity>> children_;
     mutable std::unique_ptr<TreeIndex> treeIndex_;  // used on roots only
-    mutable bool treeIndexStale_ = true;
-    std::uint64_t transformVersion_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    mutable WorldFrame worldFrame_;
     std::uint32_t viewEpoch_ = 0;  // bumped by restartViewCheck
     // The view checks' bookkeeping of this entity, kept here rather than in a map of theirs.
     struct ViewMark {
@@ -233,12 +248,9 @@ private:
         bool visibleNow = false;        // in the frame being worked out
     };
     ViewMark viewMark_;
-    TransformWatcher* watcher_ = nullptr;
-    std::size_t watcherTag_ = 0;
-    Entity* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
-    std::vector<std::unique_ptr<Entity>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+
+    static inline std::uint64_t treeChanges_ = 0;
 };
 
 template <class T>

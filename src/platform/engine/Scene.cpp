@@ -35,6 +35,7 @@ std::unique_ptr<Entity> Scene::removeRoot(const Entity& entity) {
     std::unique_ptr<Entity> out = std::move(*it);
     roots_.erase(it);
     out->scene_ = nullptr;
+    Entity::noteTreeChange();
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/engine/World.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/engine/Lifecycle.h"
@@ -97,12 +98,23 @@ void World::markPersistent(Entity& entity) {
 }
 
 void World::collectFrameComponents(std::vector<Component*> TreeIndex::*list) {
-    frameComponents_.clear();
-    for (const Scene* s : {persistent_.get(), active_.get()})
-        for (const auto& r : s->roots()) {
-            const std::vector<Component*>& l = r->treeIndex().*list;
-            frameComponents_.insert(frameComponents_.end(), l.begin(), l.end());
-        }
+    auto it = std::find_if(gathered_.begin(), gathered_.end(), [&](const GatheredList& g) { return g.list == list; });
+    if (it == gathered_.end()) {
+        gathered_.push_back(GatheredList{list, Entity::treeChanges() - 1, {}});
+        it = gathered_.end() - 1;
+    }
+    GatheredList& g = *it;
+    if (g.treeChanges != Entity::treeChanges()) {
+        const std::uint64_t changes = Entity::treeChanges();
+        g.components.clear();
+        for (const Scene* s : {persistent_.get(), active_.get()})
+            for (const auto& r : s->roots()) {
+                const std::vector<Component*>& l = r->treeIndex().*list;
+                g.components.insert(g.components.end(), l.begin(), l.end());
+            }
+        g.treeChanges = changes;
+    }
+    frameComponents_.assign(g.components.begin(), g.components.end());
 }
 
 void World::runStarts() {
@@ -204,6 +216,7 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::un
     // The old scene's entities go first, with their hooks, children before parents.
     for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
     active_ = std::move(scene);
+    Entity::noteTreeChange();  // the old scene's roots went with it
     // The new scene's physics starts with a full step to go, whatever the old scene left over:
     // the same input then plays the same way whether the scene was the first or the tenth.
     physicsAccumulator_ = 0.0;

@@ -113,6 +113,15 @@ private:
     std::vector<Ref<Entity>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Component*> frameComponents_;  // this frame's snapshot; nothing is freed mid-frame
+    // Each list as last gathered from every root's index, and the count of tree changes it was
+    // gathered at: while nothing in any tree changed, a pass copies one array instead of reading
+    // the index of every root (a battle has hundreds of roots, each index on a line of its own).
+    struct GatheredList {
+        std::vector<Component*> TreeIndex::*list = nullptr;
+        std::uint64_t treeChanges = 0;
+        std::vector<Component*> components;
+    };
+    std::vector<GatheredList> gathered_;
     double physicsAccumulator_ = 0.0;
 };
 

@@ -17,18 +17,7 @@ class Rigidbody2D;
 // What the physics world knows of one live collider: its Box2D fixtures and what they were
 // built from, so a change of scale, pose, layer or body is seen once per step and rebuilt.
 struct ColliderEntry {
-    Ref<Collider2D> collider;
-    std::vector<b2Fixture*> fixtures;
-    b2Body* body = nullptr;     // the body the fixtures are on; nullptr: to be built
-    b2Body* ownBody = nullptr;  // the static body of a collider without a rigidbody
-    Ref<Rigidbody2D> attached;  // empty for a static collider
-    Vec2 builtScale{};
-    std::uint64_t builtRelativeVersion = 0;  // transform changes between the collider and its body
-    std::uint32_t builtShapeVersion = 0;
-    std::uint32_t builtMask = 0;
-    std::uint64_t ownBodyVersion = 0;  // entity transform version the own body was placed at
-    int layer = 0;
-    std::string lastProblem;  // logged once, not on every rebuild
+    // What every step looks at of every collider comes first, on as few cache lines as it fits.
     bool live = false;
     // Whether a component of the collider's entity or of its body's entity may hear trigger or
     // contact hooks (see Component::mayHearTriggers). A pair neither side hears is not tested.
@@ -37,6 +26,19 @@ struct ColliderEntry {
     // What the last look at those components found, taken on after every collider is built.
     bool foundTriggerListener = true;
     bool foundContactListener = true;
+    bool builtAsTrigger = false;  // its fixtures are sensors (all of them, or none)
+    int layer = 0;
+    std::uint32_t builtShapeVersion = 0;
+    std::uint32_t builtMask = 0;
+    b2Body* body = nullptr;     // the body the fixtures are on; nullptr: to be built
+    b2Body* ownBody = nullptr;  // the static body of a collider without a rigidbody
+    Vec2 builtScale{};
+    std::uint64_t builtRelativeVersion = 0;  // transform changes between the collider and its body
+    std::uint64_t ownBodyVersion = 0;  // entity transform version the own body was placed at
+    Ref<Collider2D> collider;
+    Ref<Rigidbody2D> attached;  // empty for a static collider
+    std::vector<b2Fixture*> fixtures;
+    std::string lastProblem;  // logged once, not on every rebuild
 };
 
 // Live colliders by slot. A fixture carries its slot (plus one) in its user data, so that Box2D

@@ -262,6 +262,7 @@ void PhysicsSystem::build(int slot) {
     def.density = 1.0f;
     def.friction = kFriction;
     def.userData.pointer = ColliderRegistry::userDataFor(slot);
+    e.builtAsTrigger = def.isSensor;
     for (const b2PolygonShape& p : shapes.polygons()) {
         def.shape = &p;
         e.fixtures.push_back(e.body->CreateFixture(&def));

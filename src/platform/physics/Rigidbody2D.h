@@ -67,22 +67,23 @@ private:
 
     void applyMass();
 
+    // What every step reads of every body first, together.
+    b2Body* body_ = nullptr;  // owned by the physics world
+    std::uint64_t placedVersion_ = 0;
+    // Where the body and the entity last agreed, to tell game code's moves from ours.
+    Vec2 placedPosition_{};
+    float placedAngle_ = 0.0f;  // radians
+    bool moving_ = false;  // a move is under way in the current step
+    std::optional<Vec2> moveTarget_;
+    Vec2 velocityBeforeMove_{};
+    Vec2 moveDestination_{};
+
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1.0f;
     bool freezeRotation_ = false;
     float mass_ = 1.0f;
     Vec2 velocity_{};               // kept while there is no body
     float angularVelocity_ = 0.0f;  // degrees per second, likewise
-
-    b2Body* body_ = nullptr;  // owned by the physics world
-    std::optional<Vec2> moveTarget_;
-    bool moving_ = false;  // a move is under way in the current step
-    Vec2 velocityBeforeMove_{};
-    Vec2 moveDestination_{};
-    // Where the body and the entity last agreed, to tell game code's moves from ours.
-    Vec2 placedPosition_{};
-    float placedAngle_ = 0.0f;  // radians
-    std::uint64_t placedVersion_ = 0;
     bool warnedMass_ = false;
 };
 

@@ -106,7 +106,10 @@ void TouchFinder::fromNonDynamicOverlaps(b2World& world, std::vector<Touch>& out
     marked_.clear();
     for (int slot = 0; slot < registry_.slotCount(); ++slot) {
         const ColliderEntry& e = registry_.at(slot);
-        if (!e.live || !e.body || e.body->GetType() == b2_dynamicBody) continue;
+        // A solid collider nobody hears has nothing to look for: known from the entry alone,
+        // without reaching into its body and fixtures (a battle is hundreds of those).
+        if (!e.live || (!e.builtAsTrigger && !e.hearsContacts)) continue;
+        if (!e.body || e.body->GetType() == b2_dynamicBody) continue;
         for (const b2Fixture* f : e.fixtures) {
             if (f->IsSensor())
                 touchesAround(world, *f, Keep::HeardTriggers, false, out);

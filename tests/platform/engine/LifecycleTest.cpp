@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "RecordingComponent.h"
 #include "platform/engine/Scene.h"
 #include "support/TestWorld.h"
@@ -234,6 +236,141 @@ TEST_F(FrameOrderTest, FramesFollowTreeOrderThroughEveryChangeOfTheTree) {
     b.destroy();
     tw.frame();
     EXPECT_EQ(frameOrder(), (L{"P", "A", "D"})) << "a destroyed branch";
+}
+
+}  // namespace
+
+namespace {
+
+// The passes of a frame gather their components from every root's index only after something in
+// some tree changed; they must call exactly whom a fresh walk of the trees finds, in its order,
+// through any run of changes.
+class GatheredPassesTest : public ::testing::Test {
+protected:
+    GatheredPassesTest() {
+        engine::registerComponent<Recorder>();
+        Recorder::journal = &journal;
+        Recorder::recordPhysics = true;
+    }
+    ~GatheredPassesTest() override {
+        Recorder::journal = nullptr;
+        Recorder::recordPhysics = false;
+    }
+
+    // Every enabled Recorder on an entity active in the hierarchy, persistent scene first, parents
+    // before children, components in the order they were added.
+    std::vector<std::string> walkedOrder() {
+        std::vector<std::string> out;
+        auto walk = [&](auto& self, const Entity& e) -> void {
+            if (!e.activeSelf()) return;
+            for (const auto& c : e.components())
+                if (auto* r = dynamic_cast<Recorder*>(c.get()); r && r->enabled()) out.push_back(r->label);
+            for (const auto& child : e.children()) self(self, *child);
+        };
+        for (const engine::Scene* s : {&tw.world().persistentScene(), &tw.world().activeScene()})
+            for (const auto& root : s->roots()) walk(walk, *root);
+        return out;
+    }
+    // The labels of the given hook's calls in the frame just run, in call order.
+    std::vector<std::string> called(const std::string& hook) const {
+        std::vector<std::string> out;
+        const std::string suffix = ":" + hook;
+        for (const std::string& line : journal)
+            if (line.ends_with(suffix)) out.push_back(line.substr(0, line.size() - suffix.size()));
+        return out;
+    }
+
+    Entity* anyLive(std::mt19937& rng) {
+        std::erase_if(entities, [](const Ref<Entity>& e) { return e.empty() || e->destroyQueued(); });
+        if (entities.empty()) return nullptr;
+        return entities[std::uniform_int_distribution<std::size_t>(0, entities.size() - 1)(rng)].get();
+    }
+    Recorder& addRecorder(Entity& e) {
+        Recorder& r = e.addComponent<Recorder>();
+        r.label = "r" + std::to_string(next++);
+        recorders.emplace_back(&r);
+        return r;
+    }
+    Recorder* anyRecorder(std::mt19937& rng) {
+        std::erase_if(recorders, [](const Ref<Recorder>& r) { return r.empty(); });
+        if (recorders.empty()) return nullptr;
+        return recorders[std::uniform_int_distribution<std::size_t>(0, recorders.size() - 1)(rng)].get();
+    }
+    void change(std::mt19937& rng) {
+        Entity* some = anyLive(rng);
+        switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+            case 0:
+            case 1: {
+                Entity& e = tw.world().createEntity("E", some && rng() % 2 ? some : nullptr);
+                addRecorder(e);
+                entities.emplace_back(&e);
+                break;
+            }
+            case 2:
+                if (some) addRecorder(*some);
+                break;
+            case 3:
+                if (some) some->setActive(!some->activeSelf());
+                break;
+            case 4:
+                if (some) some->destroy();
+                break;
+            case 5:
+                if (Entity* other = anyLive(rng); some && other && !other->isDescendantOf(*some) && other != some)
+                    some->setParent(rng() % 3 ? other : nullptr);
+                break;
+            case 6:
+                if (Recorder* r = anyRecorder(rng)) r->setEnabled(!r->enabled());
+                break;
+            case 7:
+                if (some && rng() % 4 == 0) some->markPersistent();
+                break;
+            case 8:
+                if (Recorder* r = anyRecorder(rng)) r->destroySelf();
+                break;
+            case 9:
+                if (rng() % 8 == 0) {
+                    ASSERT_TRUE(tw.loadSceneJson(R"({"entities": []})", "Fresh"));
+                }
+                break;
+        }
+    }
+
+    TestWorld tw;
+    std::vector<std::string> journal;
+    std::vector<Ref<Entity>> entities;
+    std::vector<Ref<Recorder>> recorders;
+    int next = 0;
+};
+
+TEST_F(GatheredPassesTest, EveryPassCallsWhomAWalkOfTheTreesFindsThroughRandomChanges) {
+    std::mt19937 rng(14);
+    for (int i = 0; i < 8; ++i) addRecorder(*entities.emplace_back(&tw.world().createEntity("Start")));
+    for (int frame = 0; frame < 400; ++frame) {
+        // Some frames change nothing: the passes then reuse what they gathered.
+        const int changes = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int k = 0; k < changes; ++k) change(rng);
+        const std::vector<std::string> expected = walkedOrder();
+        journal.clear();
+        tw.frame(0.02f);  // exactly one physics step
+        ASSERT_EQ(called("physics"), expected) << "frame " << frame;
+        ASSERT_EQ(called("frame"), expected) << "frame " << frame;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GatheredPassesTest, ASceneLoadWithNothingInItLeavesNoOneOfTheOldSceneToCall) {
+    for (int i = 0; i < 3; ++i) addRecorder(tw.world().createEntity("Old"));
+    tw.frame(0.02f);
+    ASSERT_EQ(called("physics").size(), 3u);
+    ASSERT_TRUE(tw.loadSceneJson(R"({"entities": []})", "Empty"));
+    journal.clear();
+    tw.frame(0.02f);
+    EXPECT_TRUE(called("physics").empty());
+    EXPECT_TRUE(called("frame").empty());
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// A driver for profilers: the battle of battle_bench's BM_BattleStep at one size, its warm-up,
+// then a given number of the game's physics steps with nothing else in between, so that a
+// profile of the steps is the steps alone. Under callgrind, collection is switched on for the
+// measured steps only (run with --collect-atstart=no).
+//
+//   battle_profile <characters> <steps> [warm-up steps, default 100]
+//
+// After the steps it prints what the battle did in them, for comparing sizes: how many
+// characters moved per step, how many were attacking, how many bodies Box2D holds awake.
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "BattleBench.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <characters> <steps> [warm-up steps]\n", argv[0]);
+        return 2;
+    }
+    const int n = std::atoi(argv[1]);
+    const int steps = std::atoi(argv[2]);
+    const int warmUp = argc > 3 ? std::atoi(argv[3]) : 100;
+    if (n < 2 || steps < 1 || warmUp < 0) {
+        std::fprintf(stderr, "characters must be at least 2, steps at least 1, warm-up not negative\n");
+        return 2;
+    }
+    bench::GameBattle battle(n);
+    for (int i = 0; i < warmUp; ++i) battle.world().physicsStep();
+
+    std::vector<engine::Vec2> before(battle.characters.size());
+    long long moved = 0;
+    double micros = 0;
+    for (int s = 0; s < steps; ++s) {
+        for (std::size_t i = 0; i < before.size(); ++i) before[i] = battle.characters[i]->entity().position().xy();
+        const auto start = std::chrono::steady_clock::now();
+        CALLGRIND_TOGGLE_COLLECT;
+        battle.world().physicsHooks();
+        battle.world().physicsSystems();
+        CALLGRIND_TOGGLE_COLLECT;
+        micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            moved += battle.characters[i]->entity().position().xy() != before[i] ? 1 : 0;
+    }
+    int awake = 0, contacts = 0;
+    b2World& world = battle.physics->world();
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake() ? 1 : 0;
+    for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext()) ++contacts;
+    int attacking = 0;
+    for (const engine::Ref<Character>& c : battle.characters)
+        attacking += c->lockedTarget && c->ReachedTarget(*c->lockedTarget) ? 1 : 0;
+    std::printf("n=%d steps=%d: %.2f us per step; moved per step %.1f (%.2f of n), attacking now %d (%.2f of n), awake bodies %d, "
+                "contacts %d, touching pairs %zu\n",
+                n, steps, micros / steps, static_cast<double>(moved) / steps, static_cast<double>(moved) / steps / n, attacking,
+                static_cast<double>(attacking) / n, awake, contacts, battle.physics->touchingPairCount());
+    return 0;
+}
