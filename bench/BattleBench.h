@@ -105,4 +105,13 @@ private:
     GameWorld game_;
 };
 
+// Two seconds of the battle as the game plays it, frame by frame (one physics step each), so that
+// the steps measured next find it as a player would: in the melee, the hurt effects of the first
+// blows started (out of the physics pass, which they have no hook in) and most of them over.
+// (Physics steps alone never start anything and never end an effect: every character would carry
+// the ten components of a hurt effect that never started, looked at by every step.)
+inline void intoTheMelee(GameBattle& battle) {
+    for (int i = 0; i < 100; ++i) battle.world().frame(engine::Time::fixedDeltaTime());
+}
+
 }  // namespace bench

@@ -212,7 +212,7 @@ std::map<int, StepFigures> figures;
 void BM_BattleStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     bench::GameBattle battle(n);
-    for (int i = 0; i < 100; ++i) battle.world().physicsStep();  // into the melee
+    bench::intoTheMelee(battle);
     RawMirror raw(battle);
     Reference reference(battle);
     for (int i = 0; i < 100; ++i) reference.step();
