@@ -45,18 +45,30 @@ bool Window::open(const Options& options) {
     SDL_Rect usable{};
     if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         place = fitInto(options.width, options.height, usable);
-    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    // SDL's OpenGL renderer needs a window made for OpenGL; given one made without, it destroys
+    // the window and makes it again (the desktop sees a second window, and it costs a tenth of
+    // the start). So the window is made for the renderer SDL will choose; where OpenGL turns out
+    // not to work (no driver, a display without it) a plain one serves the others.
+    if (firstRendererIsOpenGl()) {
+        window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
+                                   flags | SDL_WINDOW_OPENGL);
+        if (window_ && !createRenderer(false)) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+    if (!window_) window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window_) {
         Log::error(std::string("Cannot open the window: ") + SDL_GetError());
         close();
         return false;
     }
-    if (!createRenderer()) {
+    if (!renderer_ && !createRenderer(true)) {
         close();
         return false;
     }
-    // After the renderer: an OpenGL renderer makes SDL create the X11 window again, which drops a
-    // minimum set before.
+    // After the renderer: a renderer that needs another kind of window makes SDL create the
+    // window again, which drops a minimum set before.
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     if (!options.iconFile.empty()) showIcon(options.iconFile);
     return true;
@@ -72,14 +84,23 @@ void Window::showIcon(const std::string& file) {
     SDL_FreeSurface(icon);
 }
 
-bool Window::createRenderer() {
+bool Window::firstRendererIsOpenGl() {
+    // A renderer named by the user (SDL_RENDER_DRIVER) is SDL's choice then.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) return SDL_strcasecmp(asked, "opengl") == 0;
+    SDL_RendererInfo first{};
+    return SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &first) == 0 && first.name &&
+           SDL_strcmp(first.name, "opengl") == 0;
+}
+
+bool Window::createRenderer(bool orSoftware) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    if (!renderer_ && orSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ && orSoftware) {
         Log::error(std::string("Cannot draw in the window: ") + SDL_GetError());
         return false;
     }
-    return true;
+    return renderer_ != nullptr;
 }
 
 void Window::close() {

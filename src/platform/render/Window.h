@@ -71,7 +71,11 @@ public:
 private:
     bool startVideo();
     void showIcon(const std::string& file);
-    bool createRenderer();
+    // SDL's first choice of renderer for a window here is its OpenGL one.
+    static bool firstRendererIsOpenGl();
+    // The accelerated renderer, else (orSoftware) the software one; false when none could be made
+    // (with an error line when orSoftware).
+    bool createRenderer(bool orSoftware);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
