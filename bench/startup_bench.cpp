@@ -5,10 +5,11 @@
 //   - fork to exit (the benchmark's own time): the whole run, shutdown included, an upper bound;
 //   - peak_MB: the kernel's peak resident size of the child (ru_maxrss).
 // Headless always; windowed too when a display is there (run under xvfb-run, SDL_AUDIODRIVER is
-// set to dummy for the child). "Cold" runs get an empty cache folder each (XDG_CACHE_HOME: no
-// sound made before, no shader compiled before by the GL driver); "warm" runs share one that a
-// first, untimed run filled.
+// set to dummy for the child; the bench holds a connection to the X server meanwhile). "Cold"
+// runs get an empty cache folder each (XDG_CACHE_HOME: no sound made before, no shader compiled
+// before by the GL driver); "warm" runs share one that a first, untimed run filled.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,8 +150,38 @@ void measure(benchmark::State& state, const std::vector<std::string>& args, Cach
     fs::remove_all(warmCache, ec);
 }
 
+// A desktop's X server always has other clients (the window manager, panels), so one start of the
+// game never waits for the server to get over the last one. Xvfb with the game as its only client
+// resets itself each time the game exits, and the next start waits 25-30 ms for that at its first
+// connection. The bench stays connected while it runs, as a desktop would (libX11 is opened at run
+// time: SDL has it on every X11 machine, and the build needs no X11 headers for it).
+class XClientHold final {
+public:
+    XClientHold() {
+        library_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        using Open = void* (*)(const char*);
+        if (auto open = reinterpret_cast<Open>(::dlsym(library_, "XOpenDisplay"))) display_ = open(nullptr);
+    }
+    ~XClientHold() {
+        using Close = int (*)(void*);
+        if (display_)
+            if (auto close = reinterpret_cast<Close>(::dlsym(library_, "XCloseDisplay"))) close(display_);
+        if (library_) ::dlclose(library_);
+    }
+    XClientHold(const XClientHold&) = delete;
+    XClientHold& operator=(const XClientHold&) = delete;
+
+private:
+    void* library_ = nullptr;
+    void* display_ = nullptr;
+};
+
 bool haveDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY")) return true;
+    if (std::getenv("DISPLAY")) {
+        static XClientHold hold;
+        return true;
+    }
     state.SkipWithError("no display: run under xvfb-run for the windowed figures");
     for (auto _ : state) {
     }

@@ -59,17 +59,8 @@ failed() {
   exit 1
 }
 
-# A private X server on the first free display number, which it writes to the pipe.
-display_file=$out/display
-Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || failed "Xvfb did not start: $(cat "$out/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$display_file" ] || failed "Xvfb gave no display number"
-export DISPLAY=:$(tr -d '[:space:]' <"$display_file")
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$out"
 
 # The game as a player starts it: no size, no frame limit, a fresh saved game.
 SDL_AUDIODRIVER=dummy "$program" --data-dir "$data" >"$out/game.log" 2>&1 &
@@ -143,6 +134,10 @@ game_pid=
 grep -q "^\[info\] Stopped after [0-9]* frames in scene \"$first_level\"" "$out/game.log" ||
   failed "the run did not end in \"$first_level\""
 grep -q '^\[error\]' "$out/game.log" && failed "the run logged errors"
+# The first frames are drawn in software; then the window's own OpenGL draws, or SDL's renderer
+# where that cannot be made. Either way the drawing moved on once.
+changes=$(grep -c '^\[info\] \(Drawing with OpenGL (\|No OpenGL of the window.s own (\)' "$out/game.log" || true)
+[ "$changes" = 1 ] || failed "the drawing moved off the first frames' software $changes times, not once"
 
 echo "window smoke test passed: the pointer clicked PLAY and \"$first_level\" was shown" \
   "($differing of $pixels pixels differ from the menu; pictures in $out)"

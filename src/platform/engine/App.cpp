@@ -100,8 +100,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
 
     SystemOptions systems;
     systems.headless = options_.headless;
-    systems.window = window_ ? window_->sdlWindow() : nullptr;
-    systems.renderer = window_ ? window_->sdlRenderer() : nullptr;
+    systems.window = window_.get();
     systems.width = options_.width;
     systems.height = options_.height;
     systems.adsMode = options_.adsMode;

@@ -2,19 +2,16 @@
 
 #include <string>
 
-struct SDL_Window;
-struct SDL_Renderer;
-
 namespace engine {
 
+class Window;
 class World;
 
 // What the subsystems need to know of the run.
 struct SystemOptions {
     bool headless = true;
-    SDL_Window* window = nullptr;      // none when headless
-    SDL_Renderer* renderer = nullptr;  // none when headless
-    int width = 1280;                  // the window's (or the headless frame's) size in pixels
+    Window* window = nullptr;  // the game's window, none when headless
+    int width = 1280;          // the window's (or the headless frame's) size in pixels
     int height = 720;
     std::string adsMode = "ready";  // the desktop advertising service's answers: ready, none or fail
 };

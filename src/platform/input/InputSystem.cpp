@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 
 namespace engine {
 
@@ -26,7 +27,8 @@ std::string pointText(Vec2 p) {
 }
 }  // namespace
 
-InputSystem::InputSystem(const SystemOptions& options) : window_(options.window), renderer_(options.renderer) {
+InputSystem::InputSystem(const SystemOptions& options)
+    : window_(options.window ? options.window->sdlWindow() : nullptr) {
     current_ = this;
 }
 
@@ -38,7 +40,7 @@ Vec2 InputSystem::windowPointToPixels(float x, float y) const {
     // On high-DPI screens the window's size in points is smaller than its output in pixels.
     int ww = 0, wh = 0, pw = 0, ph = 0;
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (window_) SDL_GetWindowSizeInPixels(window_, &pw, &ph);
     if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return {x, y};
     return {x * static_cast<float>(pw) / static_cast<float>(ww), y * static_cast<float>(ph) / static_cast<float>(wh)};
 }

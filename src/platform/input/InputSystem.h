@@ -12,6 +12,8 @@
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputScript.h"
 
+struct SDL_Window;
+
 namespace engine {
 
 // Collects the window's input events as they are polled and turns them into each frame's state
@@ -64,7 +66,6 @@ private:
     static inline InputSystem* current_ = nullptr;
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
     std::deque<InputEvent> pending_;
     std::optional<InputScript> script_;
     std::size_t next_ = 0;

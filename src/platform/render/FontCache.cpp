@@ -111,6 +111,13 @@ Vec2 FontCache::measure(std::string_view text, float size, bool bold) {
     return {width, lineHeight(size, bold) * static_cast<float>(all.size())};
 }
 
+SurfacePtr FontCache::renderWhite(std::string_view line, float size, bool bold) {
+    TTF_Font* face = font(size, bold);
+    if (!face || line.empty()) return nullptr;
+    const std::string text(line);
+    return SurfacePtr(TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255}));
+}
+
 std::vector<std::string_view> FontCache::lines(std::string_view text) {
     std::vector<std::string_view> out;
     std::size_t start = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/render/Surface.h"
 
 struct _TTF_Font;
 
@@ -36,6 +37,9 @@ public:
     static Vec2 measure(std::string_view text, float pixelSize, bool bold);
     static float lineWidth(std::string_view line, float pixelSize, bool bold);
     static std::vector<std::string_view> lines(std::string_view text);
+    // One line drawn in white on transparent (a back end tints it when it draws it); nullptr when
+    // the font cannot be opened or the line is empty.
+    static SurfacePtr renderWhite(std::string_view line, float pixelSize, bool bold);
 };
 
 }  // namespace engine

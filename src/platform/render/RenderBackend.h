@@ -9,6 +9,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Image.h"
+#include "platform/render/Surface.h"
 
 namespace engine {
 
@@ -35,6 +36,9 @@ public:
     virtual void present() {}
     // After a frame: the back end may let go of cached textures it has not used for a while.
     virtual void endFrame() {}
+    // What has been drawn so far, as an RGBA picture; nullptr (and an error line) where the back
+    // end cannot tell (the headless one draws nothing).
+    virtual SurfacePtr readPixels() const { return nullptr; }
 };
 
 }  // namespace engine

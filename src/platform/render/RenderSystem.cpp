@@ -14,20 +14,33 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/Screen.h"
 #include "platform/render/null/NullBackend.h"
+#include "platform/render/Window.h"
 #include "platform/render/sdl/SdlBackend.h"
 
 namespace engine {
 
 RenderSystem::RenderSystem(World& world, const SystemOptions& options) : world_(world) {
-    if (!options.headless && options.renderer) {
-        auto backend = std::make_unique<SdlBackend>(options.renderer);
-        window_ = backend.get();
-        backend_ = std::move(backend);
-    } else {
+    if (!options.headless && options.window) backend_ = options.window->makeBackend();
+    if (backend_)
+        window_ = options.window;
+    else
         backend_ = std::make_unique<NullBackend>(options.width, options.height);
-    }
     painter_ = std::make_unique<Painter>(*backend_);
     updateScreen();
+}
+
+void RenderSystem::followWindow() {
+    if (!window_ || !window_->drawingChanged()) return;
+    // The old back end goes first: its textures belong to the renderer the window lets go of.
+    painter_.reset();
+    backend_.reset();
+    backend_ = window_->makeBackend();
+    if (!backend_) {
+        Log::error("The window has nothing to draw with: the frames are no longer shown");
+        backend_ = std::make_unique<NullBackend>(Screen::width(), Screen::height());
+        window_ = nullptr;
+    }
+    painter_ = std::make_unique<Painter>(*backend_);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -73,6 +86,7 @@ std::vector<Renderer*> RenderSystem::drawOrder() {
 }
 
 void RenderSystem::render() {
+    followWindow();
     updateScreen();  // a window may have been resized or moved to another screen
     const std::vector<Camera*> cameras = Camera::allCameras();
     // Headless, nobody sees the frame and no game rule depends on its pixels: only the view
@@ -86,6 +100,7 @@ void RenderSystem::render() {
         drawOverlays(*painter_);
         painter_->flush();
         backend_->present();
+        window_->framePresented();
         backend_->endFrame();
     } else {
         order_.refresh(world_.activeScene(), world_.persistentScene());
@@ -127,6 +142,7 @@ void RenderSystem::drawFrame(Painter& painter) {
 }
 
 void RenderSystem::redraw() {
+    followWindow();
     drawFrame(*painter_);
     backend_->present();
 }
@@ -134,7 +150,7 @@ void RenderSystem::redraw() {
 SurfacePtr RenderSystem::captureFrame() {
     if (window_) {
         drawFrame(*painter_);
-        return window_->readPixels();
+        return backend_->readPixels();
     }
     const Vec2 size = backend_->outputSize();
     auto target = SdlBackend::overSurface(static_cast<int>(size.x), static_cast<int>(size.y));

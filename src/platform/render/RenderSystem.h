@@ -15,7 +15,7 @@
 namespace engine {
 
 class Camera;
-class SdlBackend;
+class Window;
 class World;
 
 // Draws the frame: clears with the main camera's background, draws every camera's view of the
@@ -69,9 +69,11 @@ private:
     void drawWorld(Painter& painter, const std::vector<Camera*>& cameras);
     void drawOverlays(Painter& painter);
     void updateScreen();
+    // A window may change how it is drawn (its first frames in software, then OpenGL).
+    void followWindow();
 
     World& world_;
-    SdlBackend* window_ = nullptr;  // the back end below when it draws a window
+    Window* window_ = nullptr;  // the window the back end below draws, if any
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<Painter> painter_;
     ViewChecks viewChecks_;

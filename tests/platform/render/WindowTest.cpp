@@ -158,8 +158,7 @@ TEST(WindowTest, AWindowDrawsTheFrameAtItsOutputSizeAndReadsItBack) {
     testing_support::TestWorld tw;
     engine::SystemOptions options;
     options.headless = false;
-    options.window = window.sdlWindow();
-    options.renderer = window.sdlRenderer();
+    options.window = &window;
     auto& render = tw.world().addSystem(std::make_unique<engine::RenderSystem>(tw.world(), options));
     EXPECT_FALSE(render.headless());
     EXPECT_EQ(render.outputSize(), (engine::Vec2{640, 360}));

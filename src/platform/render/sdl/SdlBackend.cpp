@@ -14,26 +14,13 @@ namespace engine {
 void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
 namespace {
-constexpr std::uint64_t kTextKeptFrames = 180;  // a text not drawn for ~3 s is let go
-constexpr std::uint64_t kSweepEvery = 60;
-
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-std::string textKey(std::string_view line, int size, bool bold) {
-    std::string key;
-    key.reserve(line.size() + 8);
-    key += bold ? 'B' : 'R';
-    key += std::to_string(size);
-    key += ':';
-    key += line;
-    return key;
-}
 }  // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : SdlBackend(renderer, nullptr) {}
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* ownedTarget)
-    : renderer_(renderer), ownedTarget_(ownedTarget) {
+    : renderer_(renderer), ownedTarget_(ownedTarget), textures_([](SDL_Texture* texture) { SDL_DestroyTexture(texture); }) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -53,8 +40,7 @@ std::unique_ptr<SdlBackend> SdlBackend::overSurface(int width, int height) {
 }
 
 SdlBackend::~SdlBackend() {
-    for (auto& [key, entry] : images_) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    textures_.clear();  // before the renderer they belong to
     if (ownedTarget_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(ownedTarget_);
@@ -77,29 +63,31 @@ void SdlBackend::drawTriangles(std::span<const SDL_Vertex> vertices, std::span<c
     if (vertices.empty() || indices.empty()) return;
     SDL_Texture* texture = image ? textureFor(image) : nullptr;
     if (image && !texture) return;
+    // Opaque shapes of plain colour cover what is under them whatever the blend: drawn without
+    // blending they come out the same, and SDL's software renderer fills them directly instead
+    // of blending them through a picture of their bounds (several times faster on large shapes).
+    const bool opaque = !texture && std::all_of(vertices.begin(), vertices.end(),
+                                                [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlBackend::textureFor(const ImagePtr& image) {
-    auto it = images_.find(image.get());
-    if (it != images_.end() && it->second.image.lock() == image) return it->second.texture;
-    if (it != images_.end()) {
-        SDL_DestroyTexture(it->second.texture);
-        images_.erase(it);
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image->surface());
-    if (!texture) {
-        Log::warning("Cannot draw the sprite " + image->name() + ": " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images_[image.get()] = {image, texture};
-    return texture;
+    return textures_.forImage(image, [this](const Image& picture) {
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, picture.surface());
+        if (!texture) {
+            Log::warning("Cannot draw the sprite " + picture.name() + ": " + SDL_GetError());
+            return texture;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return texture;
+    });
 }
 
 void SdlBackend::drawTextLine(std::string_view line, float pixelSize, bool bold, Vec2 topLeft, Color color) {
-    const TextTexture* text = textTexture(line, pixelSize, bold);
+    const auto* text = textTexture(line, pixelSize, bold);
     if (!text) return;
     SDL_SetTextureColorMod(text->texture, channel(color.r), channel(color.g), channel(color.b));
     SDL_SetTextureAlphaMod(text->texture, channel(color.a));
@@ -109,45 +97,22 @@ void SdlBackend::drawTextLine(std::string_view line, float pixelSize, bool bold,
     SDL_RenderCopyF(renderer_, text->texture, nullptr, &dst);
 }
 
-const SdlBackend::TextTexture* SdlBackend::textTexture(std::string_view line, float pixelSize, bool bold) {
-    if (line.empty()) return nullptr;
-    const int size = FontCache::pixelSize(pixelSize);
-    const std::string key = textKey(line, size, bold);
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    TTF_Font* font = FontCache::font(pixelSize, bold);
-    if (!font) return nullptr;
-    // Rendered white once; the colour is a tint, so one texture serves every colour.
-    const std::string text(line);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int w = surface->w, h = surface->h;
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return &(texts_[key] = TextTexture{texture, w, h, frame_});
+const TextureCache<SDL_Texture*>::Text* SdlBackend::textTexture(std::string_view line, float pixelSize, bool bold) {
+    return textures_.forText(line, FontCache::pixelSize(pixelSize), bold, [&](std::string_view, int, bool) {
+        TextureCache<SDL_Texture*>::Text text;
+        SurfacePtr surface = FontCache::renderWhite(line, pixelSize, bold);
+        if (!surface) return text;
+        text.texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
+        text.width = surface->w;
+        text.height = surface->h;
+        if (text.texture) SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
+        return text;
+    });
 }
 
 void SdlBackend::present() { SDL_RenderPresent(renderer_); }
 
-void SdlBackend::endFrame() {
-    ++frame_;
-    if (frame_ % kSweepEvery == 0) forgetUnusedText();
-}
-
-void SdlBackend::forgetUnusedText() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (it->second.lastUsed + kTextKeptFrames < frame_) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void SdlBackend::endFrame() { textures_.endFrame(); }
 
 SurfacePtr SdlBackend::readPixels() const {
     const Vec2 size = outputSize();
