@@ -160,13 +160,14 @@ void PhysicsSystem::refreshColliders() {
 }
 
 void PhysicsSystem::refreshHearing(int slot) {
+    // Decided on the entry alone: a live entry's collider is alive here (refreshCollider has just
+    // let go of any whose collider went), so most steps never reach into the collider at all.
     ColliderEntry& e = registry_.at(slot);
-    if (!e.collider) return;
     const bool triggers = e.foundTriggerListener, contacts = e.foundContactListener;
     const bool startsHearing = (triggers && !e.hearsTriggers) || (contacts && !e.hearsContacts);
     e.hearsTriggers = triggers;
     e.hearsContacts = contacts;
-    if (!startsHearing) return;
+    if (!startsHearing || !e.collider) return;
     // Its pairs with other non-dynamic bodies were not followed while nobody heard them; the ones
     // touching now began earlier and must not enter now.
     std::vector<Touch> touching;
