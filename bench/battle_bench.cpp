@@ -209,6 +209,12 @@ struct StepFigures {
 };
 std::map<int, StepFigures> figures;
 
+// The three sides take turns in blocks of steps, not step by step: each is measured in its own
+// steady state, its data in the caches as its previous step left them. Step by step, each side's
+// step would begin with the caches filled by the other two, which at 100 characters all three fit
+// in and at 400 do not: the growth with n would measure the benchmark's own eviction.
+constexpr int kTurn = 64;
+
 void BM_BattleStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     bench::GameBattle battle(n);
@@ -217,6 +223,12 @@ void BM_BattleStep(benchmark::State& state) {
     Reference reference(battle);
     for (int i = 0; i < 100; ++i) reference.step();
     StepFigures sum;
+    int owed = 0;  // game steps taken since the other two last had their turn
+    auto othersTakeTheirTurn = [&] {
+        for (int i = 0; i < owed; ++i) sum.box2d += raw.step(battle);
+        for (int i = 0; i < owed; ++i) sum.reference += reference.step();
+        owed = 0;
+    };
     for (auto _ : state) {
         const auto start = Clock::now();
         battle.world().physicsHooks();
@@ -228,9 +240,9 @@ void BM_BattleStep(benchmark::State& state) {
         sum.game += game;
         sum.hooks += micros(hooksDone - start);
         sum.physics += micros(done - hooksDone);
-        sum.box2d += raw.step(battle);
-        sum.reference += reference.step();
+        if (++owed == kTurn) othersTakeTheirTurn();
     }
+    othersTakeTheirTurn();
     const double it = static_cast<double>(state.iterations());
     StepFigures mean{sum.game / it, sum.hooks / it, sum.physics / it, sum.box2d / it, sum.reference / it};
     figures[n] = mean;

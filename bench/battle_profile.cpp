@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     const int steps = std::atoi(argv[2]);
     const int warmUp = argc > 3 ? std::atoi(argv[3]) : 100;
     const std::string warmUpKind = argc > 4 ? argv[4] : "frames";
+    const bool measureFrames = getenv("BATTLE_PROFILE_FRAMES") != nullptr;
     if (n < 2 || steps < 1 || warmUp < 0 || (warmUpKind != "frames" && warmUpKind != "steps")) {
         std::fprintf(stderr, "characters: at least 2; steps: at least 1; warm-up: not negative, frames or steps\n");
         return 2;
@@ -62,8 +63,12 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < before.size(); ++i) before[i] = battle.characters[i]->entity().position().xy();
         const auto start = std::chrono::steady_clock::now();
         CALLGRIND_TOGGLE_COLLECT;
-        battle.world().physicsHooks();
-        battle.world().physicsSystems();
+        if (measureFrames) {
+            battle.world().frame(engine::Time::fixedDeltaTime());
+        } else {
+            battle.world().physicsHooks();
+            battle.world().physicsSystems();
+        }
         CALLGRIND_TOGGLE_COLLECT;
         micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         for (std::size_t i = 0; i < before.size(); ++i)
