@@ -18,7 +18,6 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kRoundEnough = 0.25f;
 constexpr float kMitreLimit = 4.0f;  // a sharper corner is drawn round, never as a long spike
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Vec2 perpendicular(Vec2 d) { return {-d.y, d.x}; }
 
 std::array<Vec2, 4> corners(Vec2 min, Vec2 max) { return {min, Vec2{max.x, min.y}, max, Vec2{min.x, max.y}}; }
@@ -47,9 +46,7 @@ void Painter::useImage(const ImagePtr& image) {
 }
 
 int Painter::addVertex(Vec2 p, Color color, Vec2 uv) {
-    vertices_.push_back(SDL_Vertex{{p.x, p.y},
-                                   {channel(color.r), channel(color.g), channel(color.b), channel(color.a)},
-                                   {uv.x, uv.y}});
+    vertices_.push_back(SDL_Vertex{{p.x, p.y}, toSdlColor(color), {uv.x, uv.y}});
     return static_cast<int>(vertices_.size()) - 1;
 }
 

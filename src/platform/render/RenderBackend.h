@@ -2,6 +2,8 @@
 
 #include <SDL_render.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -14,6 +16,12 @@
 namespace engine {
 
 using ImagePtr = std::shared_ptr<const Image>;
+
+// A colour in the 8-bit channels every back end draws with: clamped, then rounded.
+inline SDL_Color toSdlColor(Color c) {
+    const auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
 
 // Where a frame is drawn. Everything arrives as triangles in output pixels (y down) or as lines of
 // text; the shapes are made into triangles before (see Painter), so every back end draws the same

@@ -48,8 +48,8 @@ public:
         return texture;
     }
 
-    // The texture of a line at a font size in whole pixels; `make(line, size, bold)` gives a Text
-    // (with an empty texture when it could not).
+    // The texture of a line at a font size in whole pixels; `make()` gives a Text for it (with an
+    // empty texture when it could not).
     template <class Make>
     const Text* forText(std::string_view line, int size, bool bold, Make&& make) {
         if (line.empty()) return nullptr;
@@ -58,7 +58,7 @@ public:
             it->second.lastUsed = frame_;
             return &it->second;
         }
-        Text text = make(line, size, bold);
+        Text text = make();
         if (!text.texture) return nullptr;
         text.lastUsed = frame_;
         return &(texts_[std::move(key)] = text);

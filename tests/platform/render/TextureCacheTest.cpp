@@ -86,7 +86,7 @@ TEST(TextureCacheTest, APictureWithoutATextureIsAskedForAgainAndTellsNothingToDe
 TEST(TextureCacheTest, ALineIsMadeOncePerSizeAndWeightAndLetGoThreeSecondsAfterItWasLastDrawn) {
     Textures t;
     const auto line = [&](const char* text, int size, bool bold) {
-        return t.cache.forText(text, size, bold, [&](std::string_view, int, bool) { return t.makeText(size * 3); });
+        return t.cache.forText(text, size, bold, [&] { return t.makeText(size * 3); });
     };
     const Cache::Text* kept = line("Play", 20, true);
     const Cache::Text* dropped = line("Army", 20, true);
@@ -122,9 +122,7 @@ TEST(TextureCacheTest, ALineWithoutATextureIsNotKept) {
     Textures t;
     int asked = 0;
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(
-            t.cache.forText("Play", 20, false, [&](std::string_view, int, bool) { return ++asked, Cache::Text{}; }),
-            nullptr);
+        EXPECT_EQ(t.cache.forText("Play", 20, false, [&] { return ++asked, Cache::Text{}; }), nullptr);
     EXPECT_EQ(asked, 2);
 }
 

@@ -43,8 +43,6 @@ void main() {
 
 enum Attribute : unsigned { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 // The texture of an RGBA picture, or of text (SDL_ttf renders ARGB); others are converted.
 unsigned upload(const GlFunctions& gl, SDL_Surface* surface) {
     SurfacePtr converted;
@@ -200,8 +198,8 @@ void GlBackend::fitViewport() {
 void GlBackend::clear(Color color) {
     flush();
     fitViewport();  // a frame starts with its clear: the window may have changed size since the last
-    gl_.ClearColor(channel(color.r) / 255.0f, channel(color.g) / 255.0f, channel(color.b) / 255.0f,
-                   channel(color.a) / 255.0f);
+    const SDL_Color c = toSdlColor(color);  // the SDL back end's 8-bit clear colour
+    gl_.ClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     gl_.Clear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -231,7 +229,7 @@ void GlBackend::add(std::span<const SDL_Vertex> vertices, std::span<const int> i
 }
 
 void GlBackend::drawTextLine(std::string_view line, float pixelSize, bool bold, Vec2 topLeft, Color color) {
-    const auto* text = textures_.forText(line, FontCache::pixelSize(pixelSize), bold, [&](std::string_view, int, bool) {
+    const auto* text = textures_.forText(line, FontCache::pixelSize(pixelSize), bold, [&] {
         TextureCache<unsigned>::Text made;
         if (SurfacePtr surface = FontCache::renderWhite(line, pixelSize, bold)) {
             made.texture = upload(gl_, surface.get());
@@ -244,7 +242,7 @@ void GlBackend::drawTextLine(std::string_view line, float pixelSize, bool bold, 
     // Whole pixels keep the glyphs as sharp as the font rendered them.
     const float x = std::round(topLeft.x), y = std::round(topLeft.y);
     const float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
-    const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    const SDL_Color tint = toSdlColor(color);
     const SDL_Vertex quad[] = {
         {{x, y}, tint, {0, 0}}, {{x + w, y}, tint, {1, 0}}, {{x + w, y + h}, tint, {1, 1}}, {{x, y + h}, tint, {0, 1}}};
     const int corners[] = {0, 1, 2, 0, 2, 3};

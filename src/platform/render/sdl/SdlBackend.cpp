@@ -13,10 +13,6 @@ namespace engine {
 
 void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
-namespace {
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-}  // namespace
-
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : SdlBackend(renderer, nullptr) {}
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* ownedTarget)
@@ -54,7 +50,8 @@ Vec2 SdlBackend::outputSize() const {
 }
 
 void SdlBackend::clear(Color color) {
-    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    const SDL_Color c = toSdlColor(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
 
@@ -89,8 +86,9 @@ SDL_Texture* SdlBackend::textureFor(const ImagePtr& image) {
 void SdlBackend::drawTextLine(std::string_view line, float pixelSize, bool bold, Vec2 topLeft, Color color) {
     const auto* text = textTexture(line, pixelSize, bold);
     if (!text) return;
-    SDL_SetTextureColorMod(text->texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(text->texture, channel(color.a));
+    const SDL_Color tint = toSdlColor(color);
+    SDL_SetTextureColorMod(text->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(text->texture, tint.a);
     // Whole pixels keep the glyphs as sharp as the font rendered them.
     const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(text->width),
                         static_cast<float>(text->height)};
@@ -98,7 +96,7 @@ void SdlBackend::drawTextLine(std::string_view line, float pixelSize, bool bold,
 }
 
 const TextureCache<SDL_Texture*>::Text* SdlBackend::textTexture(std::string_view line, float pixelSize, bool bold) {
-    return textures_.forText(line, FontCache::pixelSize(pixelSize), bold, [&](std::string_view, int, bool) {
+    return textures_.forText(line, FontCache::pixelSize(pixelSize), bold, [&] {
         TextureCache<SDL_Texture*>::Text text;
         SurfacePtr surface = FontCache::renderWhite(line, pixelSize, bold);
         if (!surface) return text;
