@@ -144,8 +144,8 @@ def ingame_menu():
         node("SpeedControl", [rt((0, 1), (24, -116), (120, 64)),
                               {"type": "BattleSpeedControl", "button": {"ref": "LevelControls/SpeedControl/Button"},
                                "label": {"ref": "LevelControls/SpeedControl/Button/Text", "component": "UIText"}}], [
-            button("Button", "x1", stretch(), color="uiButtonMuted", message="NextSpeed", active=False,
-                   outline="outline"),
+            # Its face follows the speed (BattleSpeedControl): a plain button at x1, gold when faster.
+            button("Button", "x1", stretch(), message="NextSpeed", active=False),
         ]),
         # The first to read on top.
         tutorial_instance("ingame_2"),

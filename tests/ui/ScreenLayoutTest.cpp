@@ -12,14 +12,19 @@
 #include "platform/engine/Scene.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/DesktopGamesService.h"
+#include "platform/ui/AchievementToast.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UISelectable.h"
+#include "platform/ui/UIToggle.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiTree.h"
 #include "support/TestWorld.h"
 #include "ui/AdsPopup.h"
+#include "ui/ButtonUI.h"
 #include "ui/EndgameMenu.h"
 #include "ui/UiManager.h"
 #include "ui/tutorial_image.h"
@@ -36,7 +41,8 @@ using testing_support::TestWorld;
 // - buttons are on the screen, apart from each other and big enough to hit (30 units at least);
 // - a modal screen takes the pointer everywhere on the window, and every text of it stands on an
 //   opaque backing (nothing of the screen below shows through);
-// - a tutorial card covers no button and no text of the screen it explains.
+// - a tutorial card covers no button and no text of the screen it explains;
+// - at the end of a level, the achievement banner covers nothing of the offer or the menu.
 //
 // The screens are found, not listed: every child of the interface root and every canvas of the
 // main menu scene is shown (as its template has it, or through the way the game shows it where
@@ -51,6 +57,7 @@ struct Output {
 
 constexpr float kReadableUnits = 22.0f;
 constexpr float kHitUnits = 30.0f;  // 11 px at 480x320, 19 at 800x600
+constexpr double kToastSeconds = engine::services::DesktopGamesService::kToastSeconds;
 
 engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -93,6 +100,7 @@ public:
         std::function<void(ScreenLayoutTest&)> show;
         std::string root;
         bool modal = true;
+        bool endOfLevel = false;  // shown as a level ends, when an achievement may come
     };
 
     ScreenLayoutTest() {
@@ -226,6 +234,15 @@ public:
             expectTakesThePointer(root);
             expectOpaqueBacking(root, texts);
         }
+        if (view.endOfLevel) {
+            // An achievement is unlocked as a level is won: its banner, fully out, covers nothing.
+            const engine::Rect toast =
+                engine::AchievementToast::bannerRect(output(), kToastSeconds / 2, kToastSeconds);
+            for (const Drawn& d : texts)
+                EXPECT_FALSE(overlap(toast, d.ink.rect)) << "the achievement banner covers " << what(d);
+            for (const engine::Entity* b : buttons)
+                EXPECT_FALSE(overlap(toast, box(*b))) << "the achievement banner covers the button " << b->path();
+        }
     }
 
     // Wherever the pointer goes on the window, it is over the screen: nothing beside or behind it
@@ -347,7 +364,8 @@ std::vector<ScreenLayoutTest::View> views(const std::string& screen) {
         for (const std::string& m : kMessages)
             out.push_back({"info popup \"" + m + "\"", [m](T& t) { t.ui().showInfoPopup(m); }, "UI/InfoPopup"});
     } else if (screen == "AdsPopup") {
-        out.push_back({"video offer after a victory", [](T& t) { t.ui().adsPopup->showWinAds(); }, "UI/AdsPopup"});
+        out.push_back({"video offer after a victory", [](T& t) { t.ui().adsPopup->showWinAds(); }, "UI/AdsPopup", true,
+                       true});
         out.push_back({"revive offer",
                        [](T& t) {
                            AdsPopup& offer = *t.ui().adsPopup;
@@ -356,9 +374,10 @@ std::vector<ScreenLayoutTest::View> views(const std::string& screen) {
                            offer.winPopup->setActive(false);
                            offer.losePopup->setActive(true);
                        },
-                       "UI/AdsPopup"});
+                       "UI/AdsPopup", true, true});
     } else if (screen == "EngameMenu") {
-        out.push_back({"victory menu", [](T& t) { t.ui().endgameMenu->Show(true, false); }, "UI/EngameMenu", false});
+        out.push_back(
+            {"victory menu", [](T& t) { t.ui().endgameMenu->Show(true, false); }, "UI/EngameMenu", false, true});
         out.push_back({"defeat menu", [](T& t) { t.ui().endgameMenu->Show(false, false); }, "UI/EngameMenu", false});
     } else if (screen == "ArmyPopup") {
         out.push_back({"army popup", [](T& t) { t.ui().showArmyPopup(true); }, "UI/ArmyPopup"});
@@ -441,6 +460,50 @@ TEST_P(ScreenLayoutTest, TutorialCardsFitAndLeaveTheirScreenUsable) {
     settle();
     // The trained list only shows what the cards teach to fill; it may wait under them.
     checkTutorialCards("UI/ArmyShopTutorials", *find("UI/ArmyPopup"), {"UI/ArmyPopup/TrainedArmy"});
+}
+
+// Every button of every screen clicks (carries ButtonUI, which plays the "button" sound), the
+// end-of-level menu's and the video offer's as well as the menus'.
+TEST_P(ScreenLayoutTest, EveryButtonClicks) {
+    startInMainMenu();
+    int buttons = 0;
+    for (engine::Entity* screen : screens())
+        for (engine::UISelectable* b : screen->getComponentsInChildren<engine::UISelectable>(true)) {
+            if (!dynamic_cast<engine::UIButton*>(b) && !dynamic_cast<engine::UIToggle*>(b)) continue;
+            ++buttons;
+            EXPECT_NE(b->entity().getComponent<ButtonUI>(), nullptr) << b->entity().path() << " makes no click sound";
+        }
+    EXPECT_GE(buttons, 30);
+}
+
+// A switch that is on shows one knob, on the right: the off knob is hidden under the on face.
+TEST_P(ScreenLayoutTest, AnOnSwitchShowsOneKnob) {
+    startInMainMenu();
+    ui().ShowOptionMenu();
+    settle();
+    for (const char* name : {"MusicEnableButton", "SoundEnableButton"}) {
+        SCOPED_TRACE(name);
+        engine::Entity& toggle = *find(std::string("UI/GameSettingMenu/") + name);
+        ASSERT_TRUE(toggle.getComponent<engine::UIToggle>()->isOn);
+        std::vector<engine::UiItem> drawn;
+        engine::UiTree::collectAll(tw.world(), output(), true, drawn);
+        int knobs = 0;
+        for (const engine::UiItem& item : drawn) {
+            if (item.graphic->entity().name() != "Knob" || !isAncestorOf(toggle, item.graphic->entity())) continue;
+            // Seen when nothing drawn after it covers its middle.
+            const engine::Vec2 c = item.placement.pixelCenter();
+            bool hidden = false;
+            for (auto it = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.graphic == item.graphic; }) + 1;
+                 it != drawn.end(); ++it) {
+                const engine::Rect r = it->placement.pixelBox();
+                if (c.x >= r.x && c.x <= r.x + r.w && c.y >= r.y && c.y <= r.y + r.h && it->graphic->drawColor().a >= 0.999f &&
+                    it->graphic->entity().name() != "Knob")
+                    hidden = true;
+            }
+            knobs += hidden ? 0 : 1;
+        }
+        EXPECT_EQ(knobs, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayoutTest,
