@@ -50,7 +50,9 @@
 #include "ui/MainMenuUI.h"
 #include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
+#include "ui/PointerWording.h"
 #include "ui/ShowWithScreen.h"
+#include "ui/TutorialCardPlacement.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
@@ -142,6 +144,8 @@ void registerComponents() {
     registerComponent<BackKeyHandler>();
     registerComponent<BattleSpeedControl>();
     registerComponent<ShowWithScreen>();
+    registerComponent<PointerWording>();
+    registerComponent<TutorialCardPlacement>();
     registerComponent<CurrentLevelLabel>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
