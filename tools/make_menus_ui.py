@@ -467,7 +467,7 @@ def level_label():
 
 def move_notice():
     return node("MoveNotice", [rt((0.5, 0), (0, 110), (760, 70)), img("#000000aa", "RoundedRect", None, 20)], [
-        label("Text", "Hold anywhere to send your soldiers across!", stretch(), size=30, bold=True, color="white"),
+        label("Text", "Hold to send soldiers across, let go to stop!", stretch(), size=30, bold=True, color="white"),
     ], active=False)
 
 
