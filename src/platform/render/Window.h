@@ -57,6 +57,16 @@ public:
     // minimum); centred in the area.
     static Placement fitInto(int width, int height, const SDL_Rect& usable);
 
+    // The frame a window manager puts around the window: title bar on top, borders.
+    struct Borders {
+        int top = 0, left = 0, bottom = 0, right = 0;
+    };
+    // Where the window goes once that frame is known: the frame, title bar and borders counted,
+    // inside the usable area and centred there; the window as large as fits up to the asked
+    // size, same shape, never below the minimum. The position is the window's own (inside the
+    // frame).
+    static Placement fitFrameInto(int width, int height, const Borders& borders, const SDL_Rect& usable);
+
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -99,6 +109,9 @@ private:
     // The accelerated renderer, else (orSoftware) the software one; false when none could be made
     // (with an error line when orSoftware).
     bool createRenderer(bool orSoftware);
+    // Once the window manager has framed the window (a few frames after it shows): moved and
+    // sized so that the frame fits the usable area. The first guess only allowed for a frame.
+    void fitFrameOnceKnown();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -116,6 +129,10 @@ private:
     bool videoStarted_ = false;
     bool fullscreen_ = false;
     bool pauseWhenInactive_ = true;
+    bool frameFitDue_ = false;  // a fitted window whose frame has not been counted yet
+    int frameFitFrames_ = 0;
+    int askedWidth_ = 0;
+    int askedHeight_ = 0;
     bool unfocused_ = false;
     bool minimised_ = false;
     bool background_ = false;
