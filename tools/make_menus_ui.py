@@ -401,6 +401,14 @@ def tutorial_instance(tid):
 
 # ---- the main menu ----------------------------------------------------------------------------
 
+def editor_buttons():
+    """The level editor and the player's own levels, in the top-right corner of the main menu."""
+    return [button("EditorButton", "Editor", rt((1, 1), (-24, -24), (220, 64), pivot=(1, 1)), size=28,
+                   message="OnEditorPressed"),
+            button("MyLevelsButton", "My levels", rt((1, 1), (-24, -96), (220, 64), pivot=(1, 1)), size=28,
+                   message="OnMyLevelsPressed")]
+
+
 def main_menu_panel():
     title = node("Title", [rt((0.5, 1), (0, -70), (900, 130)),
                            txt("Hook Bridge", 104, True, "gold", outline="outline")])
@@ -431,7 +439,8 @@ def main_menu_panel():
         {"type": "mainmenu_buttons", "playButton": {"ref": "PlayButton"}, "armyButton": {"ref": "ArmyButton"},
          "optionButton": {"ref": "OptionButton"}, "levelField": {"ref": "LevelField"},
          "testButton": {"ref": "TestButton"}},
-    ], [title, subtitle, play, next_level, army, options, field, test,
+        {"type": "EditorMenuButtons"},
+    ], [title, subtitle, play, next_level, army, options, field, test, *editor_buttons(),
         tutorial_instance("mainmenu_2"), tutorial_instance("mainmenu_1")])
 
 

@@ -26,6 +26,9 @@
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "level/RewardChest.h"
+#include "editor/EditorMenuButtons.h"
+#include "editor/LevelEditorScreen.h"
+#include "editor/LevelRehearsal.h"
 #include "level/StartBattlePhasePopup.h"
 #include "level/ViewportHandler.h"
 #include "platform/engine/EngineModules.h"
@@ -162,6 +165,9 @@ void registerComponents() {
     registerComponent<EndgameMenu>();
     registerComponent<Tutorial>();
     registerComponent<RewardChest>();
+    registerComponent<LevelRehearsal>();
+    registerComponent<LevelEditorScreen>();
+    registerComponent<EditorMenuButtons>();
     registerComponent<PhaseManager>();
     registerComponent<CheckpointManager>();
     registerComponent<BattleArea>();

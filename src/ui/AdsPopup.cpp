@@ -12,6 +12,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIText.h"
 #include "services/GPGS.h"
+#include "ui/UiManager.h"
 
 namespace {
 constexpr engine::Vec3 kClosedScale{0.9f, 0.9f, 0.0f};
@@ -97,7 +98,10 @@ void AdsPopup::OnRewaredVideoAdsWatched() {
         level->SpawnSoldierToBattle(type, DataGateway::army->getCurrentUpgradeLevel(type));
     }
     GPGS::Instance().AnReviveRewardEarned();
-    if (endgamePopup) endgamePopup->UIMenu::Hide();
+    if (UiManager::hasInstance())
+        UiManager::Instance().ResumeLevelAfterRevive();
+    else if (endgamePopup)
+        endgamePopup->UIMenu::Hide();
     hide();
 }
 

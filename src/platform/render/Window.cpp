@@ -4,16 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/engine/Log.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/sdl/SdlBackend.h"
-#if HOOKBRIDGE_HAS_GLX  // (CMakeLists: X11 and GLX headers found)
-#include "platform/render/gl/GlBackend.h"
-#include "platform/render/gl/GlxContext.h"
-#endif
 
 namespace engine {
 
@@ -97,29 +92,11 @@ bool Window::open(const Options& options) {
     frameFitFrames_ = 0;
     askedWidth_ = options.width;
     askedHeight_ = options.height;
-    if (drawsFirstFramesInSoftware(place, fullscreen_)) {
-        window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
-        // Into the window's own surface: SDL would otherwise make that surface a texture of its
-        // OpenGL renderer, bringing up OpenGL after all.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-#if HOOKBRIDGE_HAS_GLX
-        if (renderer_ && !GlxContext::findX11Window(window_, x11Display_, x11Window_)) {
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-#endif
-        ownOpenGlDue_ = renderer_ != nullptr;
-    }
     // SDL's OpenGL renderer needs a window made for OpenGL; given one made without, it destroys
     // the window and makes it again (the desktop sees a second window, and it costs a tenth of
     // the start). So the window is made for the renderer SDL will choose; where OpenGL turns out
     // not to work (no driver, a display without it) a plain one serves the others.
-    if (!renderer_ && window_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
-    if (!window_ && firstRendererIsOpenGl()) {
+    if (firstRendererIsOpenGl()) {
         window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
                                    flags | SDL_WINDOW_OPENGL);
         if (window_ && !createRenderer(false)) {
@@ -137,6 +114,9 @@ bool Window::open(const Options& options) {
         close();
         return false;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)
+        Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
     // After the renderer: a renderer that needs another kind of window makes SDL create the
     // window again, which drops a minimum set before.
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
@@ -164,68 +144,7 @@ bool Window::firstRendererIsOpenGl() {
            SDL_strcmp(first.name, "opengl") == 0;
 }
 
-bool Window::drawsFirstFramesInSoftware(const Placement& place, bool fullscreen) {
-#if HOOKBRIDGE_HAS_GLX
-    // A large frame takes the software renderer longer than OpenGL takes to come up.
-    constexpr long kLargestSoftwareFrame = 1600L * 900L;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && SDL_strcmp(driver, "x11") == 0 && !(asked && *asked) && firstRendererIsOpenGl() && !fullscreen &&
-           static_cast<long>(place.width) * place.height <= kLargestSoftwareFrame;
-#else
-    (void)place;
-    (void)fullscreen;
-    return false;
-#endif
-}
-
-void Window::framePresented() {
-    fitFrameOnceKnown();
-#if HOOKBRIDGE_HAS_GLX
-    if (!ownOpenGlDue_) return;
-    // Only now: loading the driver (a hundred megabytes mapped and linked) slows this thread down
-    // while it runs, by a third of the first frame when they overlap.
-    ownOpenGlDue_ = false;
-    opening_ = std::async(std::launch::async, [display = x11Display_, id = x11Window_, window = window_] {
-        OwnOpenGl made;
-        if (auto context = GlxContext::create(display, id, made.problem))
-            made.backend = GlBackend::prepare(std::move(context), window, made.problem);
-        return made;
-    });
-#endif
-}
-
-bool Window::drawingChanged() {
-    if (changed_) return true;
-    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    OwnOpenGl made = opening_.get();
-#if HOOKBRIDGE_HAS_GLX
-    auto* openGl = static_cast<GlBackend*>(made.backend.get());
-    if (openGl && openGl->takeOver()) {
-        Log::info("Drawing with OpenGL (" + openGl->rendererName() + ")");
-        openGl_ = std::move(made.backend);
-    } else
-#endif
-    {
-        Log::info("No OpenGL of the window's own (" + (made.problem.empty() ? "it could not be made current" : made.problem) +
-                  "): SDL's renderer draws");
-    }
-    changed_ = true;
-    return true;
-}
-
 std::unique_ptr<RenderBackend> Window::makeBackend() {
-    if (changed_) {
-        changed_ = false;
-        // The software renderer of the first frames goes; its back end (and textures) went before.
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-        if (openGl_) return std::move(openGl_);
-        if (!createRenderer(true)) return nullptr;
-        // Lost if SDL made the window again for its renderer.
-        SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-        if (!iconFile_.empty()) showIcon(iconFile_);
-    }
     if (!renderer_) return nullptr;
     return std::make_unique<SdlBackend>(renderer_);
 }
@@ -241,12 +160,6 @@ bool Window::createRenderer(bool orSoftware) {
 }
 
 void Window::close() {
-    // The worker draws into the window: it is done before the window goes.
-    if (opening_.valid()) opening_.wait();
-    opening_ = {};
-    openGl_.reset();
-    changed_ = false;
-    ownOpenGlDue_ = false;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
