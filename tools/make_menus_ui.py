@@ -402,10 +402,11 @@ def tutorial_instance(tid):
 # ---- the main menu ----------------------------------------------------------------------------
 
 def editor_buttons():
-    """The level editor and the player's own levels, in the top-right corner of the main menu."""
-    return [button("EditorButton", "Editor", rt((1, 1), (-24, -24), (220, 64), pivot=(1, 1)), size=28,
+    """The level editor and the player's own levels, in the top-left corner of the main menu (the
+    top-right one is the gold display's, which the interface root draws over the menu)."""
+    return [button("EditorButton", "Editor", rt((0, 1), (24, -24), (220, 64), pivot=(0, 1)), size=28,
                    message="OnEditorPressed"),
-            button("MyLevelsButton", "My levels", rt((1, 1), (-24, -96), (220, 64), pivot=(1, 1)), size=28,
+            button("MyLevelsButton", "My levels", rt((0, 1), (24, -96), (220, 64), pivot=(0, 1)), size=28,
                    message="OnMyLevelsPressed")]
 
 

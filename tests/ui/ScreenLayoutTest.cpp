@@ -38,7 +38,8 @@ using testing_support::TestWorld;
 // - no text lies under (or over) a button it is not the label of, nor over another text;
 // - no text is smaller than 22 units of the 1280x720 canvas: 13.75 px at 800x600, 8.25 px at
 //   480x320 (the smallest window), 22 px at 1280x720;
-// - buttons are on the screen, apart from each other and big enough to hit (30 units at least);
+// - buttons are on the screen, apart from each other and big enough to hit (30 units at least),
+//   seen where they are (nothing of another screen drawn over them) and clicked there;
 // - a modal screen takes the pointer everywhere on the window, and every text of it stands on an
 //   opaque backing (nothing of the screen below shows through);
 // - a tutorial card covers no button and no text of the screen it explains;
@@ -221,6 +222,25 @@ public:
             for (std::size_t j = i + 1; j < texts.size(); ++j)
                 EXPECT_FALSE(overlap(texts[i].ink.rect, texts[j].ink.rect))
                     << what(texts[i]) << " is written over " << what(texts[j]);
+        std::vector<engine::UiItem> drawn;
+        engine::UiTree::collectAll(tw.world(), output(), true, drawn);
+        for (const engine::Entity* b : buttons) {
+            const engine::Vec2 c = box(*b).x >= 0 ? engine::Vec2{box(*b).x + box(*b).w * 0.5f, box(*b).y + box(*b).h * 0.5f}
+                                                  : engine::Vec2{};
+            const engine::UIGraphic* top = nullptr;
+            for (auto it = drawn.rbegin(); it != drawn.rend() && !top; ++it) {
+                if (it->graphic->drawColor().a <= 0.0f || dynamic_cast<const engine::UIText*>(it->graphic)) continue;
+                const engine::Rect r = it->placement.pixelBox();
+                if (c.x >= r.x && c.x <= r.x + r.w && c.y >= r.y && c.y <= r.y + r.h) top = it->graphic;
+            }
+            EXPECT_TRUE(top && isAncestorOf(*b, top->entity()))
+                << b->path() << " at (" << c.x << ", " << c.y << ") is hidden under "
+                << (top ? top->entity().path() + " " + str(engine::UiLayout::place(top->entity(), output())->pixelBox())
+                        : std::string("nothing"));
+            const engine::UIGraphic* hit = engine::UiTree::raycast(tw.world(), output(), c);
+            EXPECT_TRUE(hit && isAncestorOf(*b, hit->entity()))
+                << "a click on " << b->path() << " reaches " << (hit ? hit->entity().path() : std::string("nothing"));
+        }
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             const engine::Rect a = box(*buttons[i]);
             EXPECT_TRUE(contains(screen, a)) << buttons[i]->path() << " leaves the window: " << str(a);
@@ -302,6 +322,8 @@ public:
                             const std::vector<std::string>& mayCover = {}) {
         const auto cards = tutorialCards(where);
         ASSERT_FALSE(cards.empty()) << where;
+        // One at a time: a card waits under the one above it until that one is read.
+        for (tutorial_image* card : cards) card->entity().setLocalScale({0, 1, 1});
         for (tutorial_image* card : cards) {
             const std::string name = card->entity().path();
             SCOPED_TRACE(name + " at " + sizeName());
@@ -423,6 +445,27 @@ TEST_P(ScreenLayoutTest, EveryScreenAndPopupFitsTheWindow) {
     }
 }
 
+// The other scenes of the build that are no level (an editor, say): each loaded as the game
+// loads it, every canvas in it checked with the interface root over it.
+TEST_P(ScreenLayoutTest, EveryOtherMenuSceneFitsTheWindow) {
+    startInMainMenu();
+    const engine::SceneManager& scenes = tw.world().scenes();
+    std::vector<std::string> names;
+    for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
+        const std::string name = engine::SceneManager::nameFromPath(scenes.scenePathByBuildIndex(i));
+        if (name.rfind("Level ", 0) != 0 && name != "MainMenu" && name != "Sandbox") names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        GameManager::Instance().LoadScene(name);
+        settle();
+        ASSERT_EQ(tw.world().activeScene().name(), name);
+        for (engine::Canvas* canvas : tw.world().findObjectsOfType<engine::Canvas>()) {
+            if (&canvas->entity() == find("UI") || canvas->entity().parent()) continue;
+            checkView({name + ": " + canvas->entity().path(), nullptr, "", false}, canvas->entity());
+        }
+    }
+}
+
 // A refusal read over the army popup: the message is whole, its panel hides the shop behind it,
 // and a click beside it buys nothing.
 TEST_P(ScreenLayoutTest, ARefusalOverTheArmyPopupIsOpaqueAndModal) {
@@ -441,7 +484,7 @@ TEST_P(ScreenLayoutTest, ARefusalOverTheArmyPopupIsOpaqueAndModal) {
 TEST_P(ScreenLayoutTest, TheInGameMenuAndThePauseMenuFitTheWindow) {
     startInMainMenu();
     GameManager::Instance().LoadScene(std::string(HOOKBRIDGE_FIXTURES_DIR) + "/battle/BattleLevel.json");
-    tw.frames(3);
+    settle();  // the scene's transition has gone
     checkView({"level controls", nullptr, "", false}, *find("UI/IngameMenu/LevelControls"));
     engine::Entity& pause = *find("UI/IngameMenu/PauseMenu");
     pause.setActive(true);
