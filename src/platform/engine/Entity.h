@@ -60,6 +60,13 @@ public:
     void setLocalRotation(float degrees);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    // The same scale set by a picture's animation (a tween's punch or pop-in): drawn like any
+    // other, but colliders keep the shape the entity's own scale gave them. A collider follows
+    // the body's shape, not its picture's: a character punched taller by a blow does not reach
+    // further, and its shape is not rebuilt in Box2D every step while the punch lasts.
+    void setPictureScale(Vec3 s);
+    // This entity's scale, or a parent's, was last set by setPictureScale.
+    bool scaleIsPicture() const;
 
     // World transform, composed through the parents. Cached: worked out again only after this
     // entity or a parent moved, turned or scaled.
@@ -220,6 +227,7 @@ private:
     mutable bool activeStale_ = true;
     mutable bool activeInHierarchy_ = true;
     mutable bool treeIndexStale_ = true;
+    bool pictureScale_ = false;  // localScale_ last set by setPictureScale
     int layer_ = 0;
     mutable float worldRotation_ = 0.0f;
     std::vector<std::unique_ptr<Component>> components_;

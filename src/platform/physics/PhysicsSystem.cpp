@@ -213,7 +213,8 @@ void PhysicsSystem::refreshCollider(int slot) {
     e.foundContactListener = contacts;
     const Entity& frame = rb ? rb->entity() : entity;
     const bool stale = e.body == nullptr || rb != e.attached.get() || clampedLayer(entity.layer()) != e.layer ||
-                       c->shapeVersion_ != e.builtShapeVersion || entity.lossyScale().xy() != e.builtScale ||
+                       c->shapeVersion_ != e.builtShapeVersion ||
+                       (entity.lossyScale().xy() != e.builtScale && !entity.scaleIsPicture()) ||
                        relativeVersion(entity, frame) != e.builtRelativeVersion;
     if (stale) {
         build(slot);
