@@ -9,6 +9,8 @@
 #include "app/GameTypes.h"
 #include "app/LevelProbe.h"
 #include "core/GameManager.h"
+#include "editor/EditorSession.h"
+#include "editor/LevelEditorScreen.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/EngineModules.h"
@@ -107,6 +109,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     cli.add_flag("--report-first-frame", app.reportFirstFrame,
                  "Print when the first frame is on screen: its time on the monotonic clock and since the process "
                  "started");
+    std::string editFile;
+    auto* editOpt = cli.add_option("--edit", editFile,
+                                   "Start in the level editor: a new level, or a copy of this level file")
+                        ->expected(0, 1);
+    editOpt->excludes(sceneOpt)->excludes(levelOpt)->excludes(validateOpt);
     auto* probeOpt = cli.add_option("--probe", options.probe,
                                     "Play the level from this plan of moves and print what happened in each phase "
                                     "(tools/level_probe.py writes the plans)");
@@ -127,6 +134,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     }
     if (*levelOpt) options.level = level;
     if (*validateOpt) options.validate = validateFiles;
+    if (*editOpt) options.edit = editFile;
     if (*framesOpt) app.frames = frames;
     if (*secondsOpt) app.seconds = seconds;
     if (*fixedOpt) app.fixedDt = fixedDt;
@@ -144,6 +152,13 @@ bool startRequestCanBeMet(engine::World& world, const GameOptions& options) {
         }
         if (!scenes.checkScene(options.scene)) {
             std::fprintf(stderr, "--scene: \"%s\" does not load (the errors above say why)\n", options.scene.c_str());
+            return false;
+        }
+    }
+    if (options.edit && !options.edit->empty()) {
+        std::string error;
+        if (!LevelEditorScreen::openFile(*options.edit, error)) {
+            std::fprintf(stderr, "--edit: %s\n", error.c_str());
             return false;
         }
     }
@@ -186,6 +201,9 @@ int runGame(int argc, char** argv) {
                 GameManager::Instance().LoadScene(options.scene);
             else
                 GameManager::Instance().notLevels.insert(engine::SceneManager::nameFromPath(options.scene));
+        } else if (options.edit) {
+            if (options.edit->empty()) EditorSession::start();
+            LevelEditorScreen::openEditor();
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }
