@@ -101,9 +101,12 @@ def recorded_starts(level):
     as tools/level_timings.json keeps them; [] without."""
     try:
         with open(os.path.join(ROOT, "tools", "level_timings.json")) as f:
-            return list(json.load(f).get(str(level), []))
+            entry = json.load(f).get(str(level), [])
     except (OSError, ValueError):
         return []
+    # A list of frames, or {"begins": [frames], ...}.
+    frames = entry.get("begins", []) if isinstance(entry, dict) else entry
+    return [f for f in frames if isinstance(f, (int, float))] if isinstance(frames, list) else []
 
 
 def recorded_moves(replay, geometry, phase_starts):

@@ -98,6 +98,22 @@ class VariantTest(unittest.TestCase):
         self.assertEqual(moves["Phase 3"], [{"t": 1.5, "start": True}])
 
 
+class TimingsTest(unittest.TestCase):
+    def test_the_recorded_phase_starts_read_in_either_form_of_the_timings_file(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, "tools"))
+            with open(os.path.join(tmp, "tools", "level_timings.json"), "w") as f:
+                f.write('{"3": [1, 600, 1200], "4": {"begins": [1, 633], "rhythms": {}}, "5": "junk"}')
+            root, lp.ROOT = lp.ROOT, tmp
+            try:
+                self.assertEqual(lp.recorded_starts(3), [1, 600, 1200])
+                self.assertEqual(lp.recorded_starts(4), [1, 633])
+                self.assertEqual(lp.recorded_starts(5), [])
+                self.assertEqual(lp.recorded_starts(6), [])
+            finally:
+                lp.ROOT = root
+
+
 class GeometryTest(unittest.TestCase):
     def moved(self, dx=0.0, dy=0.0, solid=None):
         g = dict(PHASE)
