@@ -49,6 +49,11 @@ class VariantTest(unittest.TestCase):
         self.assertEqual(naive[-1]["down"], [0.0, -4.5], "held at the recorded send point")
         self.assertEqual(sum("up" in m for m in naive), 1, "and never lifted after the drag")
 
+    def test_a_long_hold_is_the_recorded_drag_and_a_finger_that_never_lifts(self):
+        hold = lp.long_hold(RECORDED)
+        self.assertEqual(hold[:-1], lp.split_puzzle_moves(RECORDED)[0])
+        self.assertEqual(hold[-1], {"t": 4.0, "down": [0.0, -4.5]})
+
     def test_sampled_drags_are_seeded_end_in_the_lit_zone_and_keep_clear_of_the_rock(self):
         first = [lp.sampled_drag(RECORDED, PHASE, random.Random(3)) for _ in range(2)]
         self.assertEqual(first[0], first[1], "the same seed, the same drag")
@@ -197,6 +202,7 @@ class PageTest(unittest.TestCase):
         self.assertNotIn("old table", text)
         self.assertEqual(text.count(lp.TABLE_BEGIN), 1)
         self.assertIn("| 3 | P | victory | defeat |", text)
+        self.assertIn("| 1/2 | 0/0 | victory | 1S+1A L1 | - |", text)
 
     def test_the_chart_is_a_png(self):
         with tempfile.TemporaryDirectory() as tmp:
