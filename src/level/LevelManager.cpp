@@ -64,7 +64,12 @@ void LevelManager::InitFirstTime() {
     // The level index is taken before the first phase starts: a scene without phases is won right
     // here, and the win advances the saved level, so reading it afterwards would report (and pay
     // the chests of) the next level instead of this one.
-    currentLevelIndex = gm.currentSceneIndex;
+    // The level's own number, whichever way it was opened (the level select opens any level won);
+    // a scene outside the build plays as the player's current level.
+    const engine::Scene& scene = engine::World::current().activeScene();
+    const int own = gm.levelIndexOf(scene.name());
+    currentLevelIndex = own >= 0 ? own : gm.currentSceneIndex;
+    armyAtStart = static_cast<int>(armyList.size());
     MoveToNextPhase();
     inited = true;
     GenerateChestGold();
@@ -148,7 +153,8 @@ void LevelManager::OnVictory() {
         if (Character* character = soldier->getComponent<Character>()) character->StartCelebrate();
     }
     AudioManager::Instance().TransitionMusicTo("victory", false);
-    GameManager::Instance().NextLevel();
+    recordResult();
+    GameManager::Instance().LevelWon(currentLevelIndex);
     UiManager::Instance().ShowEndgameMenu(true);
     victory = true;
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
@@ -161,8 +167,23 @@ void LevelManager::OnLose() {
     ended_ = true;
     UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
+    GPGS::Instance().ALevelFinished(currentLevelIndex, false);
     reportOutcome(false);
     levelEnded.raise(false);
+}
+
+void LevelManager::recordResult() {
+    if (!DataGateway::player) return;
+    LevelResult result;
+    result.level = currentLevelIndex;
+    result.chestsInLevel = static_cast<int>(chestLoaded);
+    result.chests = static_cast<int>(std::min(chestPicked, chestLoaded));
+    result.army = armyAtStart;
+    const auto alive = std::count_if(armyList.begin(), armyList.end(), [](const engine::Ref<engine::Entity>& e) {
+        return !e.empty();
+    });
+    result.soldiers = std::min(static_cast<int>(alive), armyAtStart);
+    DataGateway::player->recordLevelResult(result);
 }
 
 void LevelManager::reportOutcome(bool isVictory) {

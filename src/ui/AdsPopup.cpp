@@ -50,12 +50,14 @@ void AdsPopup::setParts(bool win) {
 }
 
 void AdsPopup::showWinAds() {
+    // The level's reward is the player's from the moment it is offered to double it.
+    if (endgamePopup) endgamePopup->PayVictoryReward();
     firstTimeInit();
     winMode = true;
     setParts(true);
     engine::Entity* text = winPopup ? winPopup->findChild("Info/RewardText") : nullptr;
     if (engine::UIText* reward = text ? text->getComponent<engine::UIText>() : nullptr) {
-        const int offered = 2 * Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
+        const int offered = 2 * Global::GetRewardGoldAtLevel(GameManager::Instance().rewardLevelIndex(), false);
         reward->text = "+" + std::to_string(offered);
     }
 }

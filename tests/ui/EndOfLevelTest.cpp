@@ -144,7 +144,7 @@ TEST(EndOfLevelTest, AVictoryOffersTwiceTheRewardOfTheLevelItPointsAt) {
     EXPECT_TRUE(e.offer().winPopup->activeSelf());
     EXPECT_FALSE(e.offer().losePopup->activeSelf());
     EXPECT_EQ(e.offer().winPopup->findChild("Info/RewardText")->getComponent<engine::UIText>()->text, "+70");
-    EXPECT_EQ(e.gold(), 0) << "nothing is paid at the offer";
+    EXPECT_EQ(e.gold(), 35) << "the plain reward is paid as the offer opens: closing the game there keeps it";
     EXPECT_EQ(e.ui().currentMenu.get(), &e.menu());
 }
 
@@ -160,8 +160,9 @@ struct VictoryCase {
 
 class VictoryOfferTest : public ::testing::TestWithParam<VictoryCase> {};
 
-// Only a video watched to the end doubles the reward; one skipped, failed or not there pays
-// nothing and leaves the offer open, and its skip button still leads on with the plain reward.
+// Only a video watched to the end doubles the reward; one skipped, failed or not there adds
+// nothing to the plain reward paid with the offer and leaves the offer open, and its skip button
+// still leads on.
 TEST_P(VictoryOfferTest, OnlyAWatchedVideoDoublesTheReward) {
     const VictoryCase& c = GetParam();
     EndOfLevel e(c.mode);
@@ -195,11 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VictoryCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, 35, false, nullptr, LogLevel::Info},
         VictoryCase{"WatchTheVideo", DesktopAds::Mode::Ready, Choice::WatchVideo, 70, false, nullptr, LogLevel::Info},
-        VictoryCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, 0, true, "Ads skipped!",
+        VictoryCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, 35, true, "Ads skipped!",
                     LogLevel::Info},
-        VictoryCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, 0, true,
+        VictoryCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, 35, true,
                     "The ad did not finish due to an error.", LogLevel::Warning},
-        VictoryCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, 0, true,
+        VictoryCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, 35, true,
                     "Rewarded video is not ready at the moment! Please try again later!", LogLevel::Info}),
     [](const ::testing::TestParamInfo<VictoryCase>& p) { return std::string(p.param.name); });
 

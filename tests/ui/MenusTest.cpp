@@ -116,7 +116,7 @@ TEST(TutorialRestartTest, WatchedTutorialsStayAwayAfterARestartAndAreNotRecorded
     EXPECT_EQ(restarted.data().read("player.dat"), saved) << "nothing recorded twice";
 }
 
-TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
+TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndSaveThemWhenSwitched) {
     dismissMainMenuTutorials();
     click("MainMenuUI/OptionButton");
     ASSERT_TRUE(shown("UI/GameSettingMenu"));
@@ -133,12 +133,12 @@ TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
     auto& music = *find("UI/GameSettingMenu/MusicEnableButton")->getComponent<engine::UIToggle>();
     EXPECT_TRUE(music.isOn);
     click("UI/GameSettingMenu/MusicEnableButton");
-    EXPECT_FALSE(DataGateway::player->getMusicConfig()) << "the switch reaches the profile in memory at once";
+    EXPECT_FALSE(DataGateway::player->getMusicConfig()) << "the switch reaches the profile at once";
+    EXPECT_EQ(savedProfile()["music"], false) << "and its file: leaving by back or by closing the window keeps it";
+    EXPECT_EQ(savedProfile()["sound"], true);
 
-    const std::string before = tw.data().read("player.dat");
     click("UI/GameSettingMenu/BackButton");
     EXPECT_FALSE(shown("UI/GameSettingMenu"));
-    EXPECT_EQ(tw.data().read("player.dat"), before) << "back does not save";
     EXPECT_EQ(ui().currentMenu.get(), ui().ingameMenu.get()) << "back shows the in-game menu again";
 
     click("UI/IngameMenu/PauseMenu/Panel/SettingsButton");
