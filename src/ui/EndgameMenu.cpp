@@ -4,6 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
 #include "platform/render/Screen.h"
 #include "platform/tween/Tween.h"
 
@@ -67,13 +69,21 @@ void EndgameMenu::ShowVictory() {
     }
 }
 
+// A battle lost asks for a stronger army; an army lost on the way to the traps would be no
+// stronger for upgrades: the crossing wants timing (let go of the rope's hold, wait, send again).
 void EndgameMenu::ShowDefeat() {
     showOutcomeArt(entity(), false);
     if (headerLabel) headerLabel->text = "DEFEATED!!";
-    if (mainMessage) mainMessage->text = "Did you forget upgrading your army?";
+    if (mainMessage) mainMessage->text = lostOnTheWay() ? kLostOnTheWay : kLostBattle;
     if (nextButton) nextButton->setActive(false);
     if (replayButton) replayButton->setActive(true);
     if (textReward) textReward->setActive(false);
+}
+
+bool EndgameMenu::lostOnTheWay() {
+    const LevelManager* level = GameManager::Instance().currentLevelManager.get();
+    const PhaseManager* phase = level ? level->currentPhaseManager.get() : nullptr;
+    return phase && phase->phaseType == Global::phaseType::PUZZLE;
 }
 
 void EndgameMenu::UpdateRewardDisplay() {

@@ -35,6 +35,11 @@ public:
     void OnMainMenuButtonPressed();
     void SetButtonsAppearance(bool state);
 
+    // The defeat's message: a battle lost, or the army lost to the hazards on the way.
+    static constexpr const char* kLostBattle = "Did you forget upgrading your army?";
+    static constexpr const char* kLostOnTheWay = "Traps got them: let go and wait!";
+    static bool lostOnTheWay();
+
 protected:
     // Slides in from below the screen to its resting height.
     void onEnable() override;

@@ -244,7 +244,8 @@ TEST(EndOfLevelTest, ADefeatOutsideABattleShowsTheDefeatMenuAtOnce) {
     EXPECT_FALSE(e.offerOpen()) << "no offer";
     ASSERT_TRUE(e.menuOpen());
     EXPECT_EQ(e.menu().headerLabel->text, "DEFEATED!!");
-    EXPECT_EQ(e.menuChild("Desc").getComponent<engine::UIText>()->text, "Did you forget upgrading your army?");
+    EXPECT_EQ(e.menuChild("Desc").getComponent<engine::UIText>()->text, "Traps got them: let go and wait!")
+        << "an army lost on the way wanted timing, not upgrades";
     EXPECT_TRUE(e.menu().replayButton->activeSelf());
     EXPECT_FALSE(e.menu().nextButton->activeSelf());
     EXPECT_FALSE(e.menuChild("Gift").activeSelf());
@@ -285,6 +286,8 @@ TEST_P(BattleDefeatOfferTest, OnlyAWatchedVideoRevives) {
     if (!c.revived) {
         EXPECT_TRUE(e.menuOpen());
         EXPECT_EQ(e.menu().headerLabel->text, "DEFEATED!!");
+        EXPECT_EQ(e.menuChild("Desc").getComponent<engine::UIText>()->text, "Did you forget upgrading your army?")
+            << "a battle lost";
         EXPECT_TRUE(e.menu().replayButton->activeSelf());
         EXPECT_TRUE(e.level().armyList.empty());
     }

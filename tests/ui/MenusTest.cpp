@@ -231,18 +231,33 @@ TEST_F(MenusTest, BackInALevelPausesInTheInGameMenuWhichResumesRestartsOrLeaves)
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
-TEST_F(MenusTest, BackOnTheEndOfLevelScreenLeavesTheChoiceToThePlayer) {
+// At the end of a level the back key does what its screens' way back does: it declines the
+// video offer, then leaves the victory or defeat menu for the main menu. It never pauses there.
+TEST_F(MenusTest, BackOnTheEndOfLevelScreensDeclinesTheOfferThenGoesHome) {
     dismissMainMenuTutorials();
-    playLevel();
-    ui().setMoveNotification(true);  // a notice shown last: the in-game menu is no current menu any more
-    ui().ShowEndgameMenu(false);
-    tw.frames(2);
-    EXPECT_FALSE(shown("UI/IngameMenu/LevelControls/PauseButton")) << "no pause button over the end of the level";
-    back();
-    EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "no pause over the end of the level";
-    EXPECT_FALSE(shown("UI/QuitPopup"));
-    EXPECT_EQ(tw.world().activeScene().name(), "BattleLevel");
-    EXPECT_FALSE(engine::App::quitRequested());
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "victory" : "defeat in battle");
+        playLevel();
+        ui().setMoveNotification(true);  // a notice shown last: the in-game menu is no current menu any more
+        if (won)
+            gm().currentLevelManager->OnVictory();
+        else
+            gm().currentLevelManager->OnLose();
+        tw.frames(2);
+        ASSERT_TRUE(shown("UI/AdsPopup")) << "the video offer";
+        EXPECT_FALSE(shown("UI/IngameMenu/LevelControls/PauseButton")) << "no pause button over the end of the level";
+        back();
+        EXPECT_FALSE(shown("UI/AdsPopup")) << "declined";
+        EXPECT_TRUE(shown("UI/EngameMenu"));
+        EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "no pause over the end of the level";
+        EXPECT_EQ(ui().endgameMenu->headerLabel->text, won ? "VICTORY!!" : "DEFEATED!!");
+        back();
+        tw.frames(2);
+        EXPECT_EQ(tw.world().activeScene().name(), "MainMenu") << "home";
+        EXPECT_FALSE(shown("UI/EngameMenu"));
+        EXPECT_FALSE(shown("UI/QuitPopup"));
+        EXPECT_FALSE(engine::App::quitRequested());
+    }
 }
 
 TEST_F(MenusTest, TheLevelLabelsNameTheLevelAndHideInTheMainMenu) {
