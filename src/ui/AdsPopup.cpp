@@ -72,6 +72,21 @@ void AdsPopup::showLoseAds() {
     winMode = false;
     firstTimeInit();
     setParts(false);
+    pictureRevive();
+}
+
+void AdsPopup::pictureRevive() {
+    if (!DataGateway::army) return;
+    reviveType_ = DataGateway::army->getRandomArmyType();
+    reviveLevel_ = DataGateway::army->getCurrentUpgradeLevel(reviveType_);
+    engine::Entity* soldier = losePopup ? losePopup->findChild("Info/Soldier") : nullptr;
+    if (!soldier) return;
+    if (engine::Entity* old = soldier->findChild("Avatar")) {
+        old->setName("Avatar (replaced)");
+        old->destroy();
+    }
+    if (engine::Entity* avatar = GameManager::Instance().InstantiateArmyAvatar(reviveType_, reviveLevel_, soldier))
+        avatar->setName("Avatar");
 }
 
 void AdsPopup::OnSkipButtonPressed() {
@@ -89,11 +104,9 @@ void AdsPopup::OnRewaredVideoAdsWatched() {
         hide();
         return;
     }
-    LevelManager* level = GameManager::Instance().currentLevelManager.get();
-    if (level && DataGateway::army) {
-        const ArmyType type = DataGateway::army->getRandomArmyType();
-        level->SpawnSoldierToBattle(type, DataGateway::army->getCurrentUpgradeLevel(type));
-    }
+    // The soldier the offer pictured.
+    if (LevelManager* level = GameManager::Instance().currentLevelManager.get())
+        level->SpawnSoldierToBattle(reviveType_, reviveLevel_);
     GPGS::Instance().AnReviveRewardEarned();
     if (UiManager::hasInstance())
         UiManager::Instance().ResumeLevelAfterRevive();

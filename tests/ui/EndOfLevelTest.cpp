@@ -11,6 +11,7 @@
 #include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/DesktopAds.h"
@@ -301,6 +302,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DefeatCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, false, true},
                       DefeatCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, false, false}),
     [](const ::testing::TestParamInfo<DefeatCase>& p) { return std::string(p.param.name); });
+
+// The revive offer pictures the soldier that joins: the kind drawn when the offer opens, at its
+// level, is the one a watched video brings (an archer has a bow, a swordsman a sword).
+TEST(EndOfLevelTest, TheReviveOfferPicturesTheSoldierThatJoins) {
+    bool sawArcher = false, sawSwordman = false;
+    for (std::uint64_t seed = 0; seed < 8 && !(sawArcher && sawSwordman); ++seed) {
+        SCOPED_TRACE(seed);
+        EndOfLevel e;
+        engine::Random::seed(seed);
+        e.play(kStrongGoblins);
+        ASSERT_TRUE(e.loseTheBattle());
+        engine::Entity* avatar = e.offer().losePopup->findChild("Info/Soldier/Avatar");
+        ASSERT_TRUE(avatar);
+        const ArmyType offered = e.offer().reviveType();
+        const bool archer = offered == ArmyType::Archer;
+        (archer ? sawArcher : sawSwordman) = true;
+        EXPECT_EQ(avatar->findChild("Bow") != nullptr, archer) << "the picture is of the kind offered";
+        EXPECT_EQ(avatar->findChild("Sword") != nullptr, !archer);
+        engine::Time::setTimeScale(0.0f);
+        e.choose(Choice::WatchVideo);
+        ASSERT_EQ(e.level().armyList.size(), 1u);
+        const Character& joined = *e.level().armyList.front()->getComponent<Character>();
+        EXPECT_EQ(joined.type, offered) << "the soldier pictured is the one that joins";
+        EXPECT_EQ(joined.level, e.offer().reviveLevel());
+        engine::Time::setTimeScale(1.0f);
+    }
+    EXPECT_TRUE(sawArcher && sawSwordman) << "both kinds were offered over the seeds";
+}
 
 TEST(EndOfLevelTest, ARevivedSoldierFightsOnAndASecondDefeatOffersAgain) {
     EndOfLevel e;
