@@ -65,6 +65,10 @@ public:
 
     static std::string defaultAssetsDir();
 
+    // Whether a paused run draws its picture again after a wait: when an event woke it (or the
+    // pause has not been drawn yet), never while minimised.
+    static bool redrawWhilePaused(bool woken, bool minimised, bool drawnSincePause);
+
 private:
     bool openWindow();
     bool pollEvents(World& world);  // false when the player closed the window
@@ -76,6 +80,7 @@ private:
     AppOptions options_;
     std::unique_ptr<Window> window_;  // none when headless
     int pausedNotice_ = 0;  // the overlay's id while it is shown
+    bool pausedFrameDrawn_ = false;  // the current pause's picture is on the screen
     bool quitRequested_ = false;
     static inline bool quitRequest_ = false;
     int exitCode_ = 0;
