@@ -8,6 +8,8 @@
 #include "data/DataGateway.h"
 #include "level/LevelManager.h"
 #include "platform/input/Input.h"
+#include "platform/services/DesktopGamesService.h"
+#include "services/GPGSIds.h"
 #include "support/TestWorld.h"
 #include "ui/UiManager.h"
 
@@ -58,8 +60,11 @@ TEST_F(LevelProgressTest, AWinBelowTheSavedLevelLeavesItAndTheWayOnFollowsTheLev
     tw.frames(2);
     EXPECT_EQ(scene(), "Level 1") << "next is the level after the one won";
 
+    auto& games = dynamic_cast<engine::services::DesktopGamesService&>(engine::services::GamesService::get());
+    const auto defeatsBefore = games.eventCount(GPGSIds::event_playerloose);
     level().OnLose();
     tw.frames(2);
+    EXPECT_EQ(games.eventCount(GPGSIds::event_playerloose), defeatsBefore + 1) << "a defeat is reported";
     click("UI/EngameMenu/buttons/Replay");
     tw.frames(2);
     EXPECT_EQ(scene(), "Level 1") << "replay is the level just lost, not the saved one";
