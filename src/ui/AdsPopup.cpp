@@ -49,17 +49,22 @@ void AdsPopup::setParts(bool win) {
     if (losePopup) losePopup->setActive(!win);
 }
 
+engine::UIText* AdsPopup::winText(const char* path) const {
+    engine::Entity* e = winPopup ? winPopup->findChild(path) : nullptr;
+    return e ? e->getComponent<engine::UIText>() : nullptr;
+}
+
 void AdsPopup::showWinAds() {
     // The level's reward is the player's from the moment it is offered to double it.
     if (endgamePopup) endgamePopup->PayVictoryReward();
     firstTimeInit();
     winMode = true;
     setParts(true);
-    engine::Entity* text = winPopup ? winPopup->findChild("Info/RewardText") : nullptr;
-    if (engine::UIText* reward = text ? text->getComponent<engine::UIText>() : nullptr) {
-        const int offered = 2 * Global::GetRewardGoldAtLevel(GameManager::Instance().rewardLevelIndex(), false);
-        reward->text = "+" + std::to_string(offered);
-    }
+    // The reward that the video doubles, and beside it what it becomes: "+35" and "x2 = +70".
+    // (Showing only the doubled total read as the reward itself, which a skip then halved.)
+    const int reward = Global::GetRewardGoldAtLevel(GameManager::Instance().rewardLevelIndex(), false);
+    if (engine::UIText* text = winText("Info/RewardText")) text->text = "+" + std::to_string(reward);
+    if (engine::UIText* text = winText("Info/DoubledText")) text->text = "x2 = +" + std::to_string(2 * reward);
 }
 
 void AdsPopup::showLoseAds() {

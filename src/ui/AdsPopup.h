@@ -5,6 +5,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Reflect.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 #include "services/AdsButton.h"
 #include "ui/EndgameMenu.h"
 
@@ -46,6 +47,7 @@ protected:
 private:
     void setParts(bool win);
     void pictureRevive();
+    engine::UIText* winText(const char* path) const;
 
     ArmyType reviveType_ = ArmyType::Swordman;
     int reviveLevel_ = 1;

@@ -144,7 +144,9 @@ TEST(EndOfLevelTest, AVictoryOffersTwiceTheRewardOfTheLevelItPointsAt) {
     EXPECT_FALSE(e.menuOpen()) << "the menu waits for the offer";
     EXPECT_TRUE(e.offer().winPopup->activeSelf());
     EXPECT_FALSE(e.offer().losePopup->activeSelf());
-    EXPECT_EQ(e.offer().winPopup->findChild("Info/RewardText")->getComponent<engine::UIText>()->text, "+70");
+    // What the video doubles, and what it makes of it.
+    EXPECT_EQ(e.offer().winPopup->findChild("Info/RewardText")->getComponent<engine::UIText>()->text, "+35");
+    EXPECT_EQ(e.offer().winPopup->findChild("Info/DoubledText")->getComponent<engine::UIText>()->text, "x2 = +70");
     EXPECT_EQ(e.gold(), 35) << "the plain reward is paid as the offer opens: closing the game there keeps it";
     EXPECT_EQ(e.ui().currentMenu.get(), &e.menu());
 }

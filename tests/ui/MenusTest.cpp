@@ -156,7 +156,7 @@ TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndSaveThemWhenSwitched) {
 }
 
 TEST_F(MenusTest, BackInTheMainMenuClosesWhatIsOpenThenAsksBeforeQuitting) {
-    ui().showInfoPopup("Not enough gem!");
+    ui().showInfoPopup("Not enough gold!");
     back();
     EXPECT_FALSE(shown("UI/InfoPopup"));
     ui().showArmyPopup(true);
@@ -274,11 +274,11 @@ TEST_F(MenusTest, TheLevelLabelsNameTheLevelAndHideInTheMainMenu) {
 
 TEST_F(MenusTest, TheInfoPopupPopsInWithItsMessageAndItsButtonClosesIt) {
     dismissMainMenuTutorials();
-    ui().showInfoPopup("Not enough gem to add new slot");
+    ui().showInfoPopup("Not enough gold to add new slot");
     engine::Entity& popup = *find("UI/InfoPopup");
     EXPECT_TRUE(popup.activeSelf());
     EXPECT_FLOAT_EQ(popup.localScale().x, 0.9f) << "it starts a little small";
-    EXPECT_EQ(find("UI/InfoPopup/Panel/Content")->getComponent<engine::UIText>()->text, "Not enough gem to add new slot");
+    EXPECT_EQ(find("UI/InfoPopup/Panel/Content")->getComponent<engine::UIText>()->text, "Not enough gold to add new slot");
     engine::Time::setTimeScale(0.0f);
     tw.runSeconds(0.25);
     EXPECT_FLOAT_EQ(popup.localScale().x, 1.0f) << "and bounces to full size, also over a paused game";
@@ -381,7 +381,9 @@ TEST_F(LevelSelectTest, ShowsEveryLevelWonWithItsResultTheNextToPlayAndTheRestLo
     EXPECT_FALSE(has(1, "Stats")) << "won before results were kept: no counts to show";
     EXPECT_TRUE(has(5, "Next"));
     EXPECT_FALSE(has(5, "Locked"));
-    for (int locked : {6, 29}) {
+    const int last = static_cast<int>(gm().levelList.size()) - 1;
+    ASSERT_GT(last, 6);
+    for (int locked : {6, last}) {
         EXPECT_TRUE(has(locked, "Locked")) << locked;
         EXPECT_FALSE(has(locked, "Stats")) << locked;
     }
@@ -410,7 +412,9 @@ TEST_F(LevelSelectTest, TheNextLevelOpensAndBackOrTheBackKeyCloses) {
 
 TEST_F(LevelSelectTest, MoreLevelsThanAPageHoldsTurnPagesAndOpenOnTheNextLevelsPage) {
     click("MainMenuUI/LevelSelect/Panel/BackButton");
-    for (int i = 30; i < 50; ++i) gm().levelList.push_back("Level " + std::to_string(i));
+    // Fifty levels, whatever the build holds today: two pages of 32.
+    gm().levelList.clear();
+    for (int i = 0; i < 50; ++i) gm().levelList.push_back("Level " + std::to_string(i));
     gm().currentSceneIndex = 40;
     click("MainMenuUI/LevelsButton");
     auto& menu = *find("MainMenuUI/LevelSelect")->getComponent<LevelSelectMenu>();

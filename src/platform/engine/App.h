@@ -69,6 +69,11 @@ public:
     // pause has not been drawn yet), never while minimised.
     static bool redrawWhilePaused(bool woken, bool minimised, bool drawnSincePause);
 
+    // While set, frames advance by this fixed time whatever the clock says, as in a headless run:
+    // a level played this way replays frame for frame from its recorded input (the editor's
+    // test-play). Cleared, the window runs on the clock again.
+    static void setFixedFrameTime(std::optional<double> dt) { fixedFrameTime_ = dt; }
+
 private:
     bool openWindow();
     bool pollEvents(World& world);  // false when the player closed the window
@@ -83,6 +88,7 @@ private:
     bool pausedFrameDrawn_ = false;  // the current pause's picture is on the screen
     bool quitRequested_ = false;
     static inline bool quitRequest_ = false;
+    static inline std::optional<double> fixedFrameTime_;
     int exitCode_ = 0;
 };
 
