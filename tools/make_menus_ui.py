@@ -462,15 +462,16 @@ def menu_row(entries, y, width=240, height=84, gap=24):
 
 # ---- the level select -------------------------------------------------------------------------
 
-TILE = (128, 104)
-TILE_SPACING = (138, 108)
-TILE_GRID = (8, 4)  # columns, rows of a page
+TILE = (146, 104)
+TILE_SPACING = (156, 108)
+# Seven across: a tile holds "119/119" (the largest army) at the smallest readable size.
+TILE_GRID = (7, 4)  # columns, rows of a page
 
 
 def tile_stat(name, y, icon):
-    return node(name, [rt((0.5, 1), (0, y), (116, 26))], [
-        node("Icon", [rt((0, 0.5), (14, 0), (20, 20), pivot=(0, 0.5))], icon),
-        label("Text", "0/0", rt((0, 0.5), (40, 0), (70, 26), pivot=(0, 0.5)), size=22, bold=True, align="Left",
+    return node(name, [rt((0.5, 1), (0, y), (140, 26))], [
+        node("Icon", [rt((0, 0.5), (6, 0), (20, 20), pivot=(0, 0.5))], icon),
+        label("Text", "0/0", rt((0, 0.5), (30, 0), (110, 26), pivot=(0, 0.5)), size=22, bold=True, align="Left",
               color="white"),
     ])
 
@@ -491,11 +492,11 @@ def level_tile():
     ], [
         node("Won", [stretch(), img("uiButton", "RoundedRect", "uiButtonOutline", 16)], active=False),
         node("Next", [stretch(), img("uiButtonAccent", "RoundedRect", "goldDark", 16)], [
-            label("Play", "Play", rt((0.5, 0), (0, 12), (110, 30), pivot=(0.5, 0)), size=24, bold=True,
+            label("Play", "Play", rt((0.5, 0), (0, 12), (130, 30), pivot=(0.5, 0)), size=24, bold=True,
                   color="uiTextDark"),
         ], active=False),
         node("Locked", [stretch(), img("uiButtonMuted", "RoundedRect", "outline", 16)], [lock]),
-        label("Number", "0", rt((0.5, 1), (0, -4), (116, 44), pivot=(0.5, 1)), size=36, bold=True),
+        label("Number", "0", rt((0.5, 1), (0, -4), (130, 44), pivot=(0.5, 1)), size=36, bold=True),
         node("Stats", [rt((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], [
             tile_stat("Chests", -50, chest),
             tile_stat("Soldiers", -76, person),

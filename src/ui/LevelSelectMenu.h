@@ -34,9 +34,9 @@ public:
     engine::Ref<engine::Entity> previousPage;
     engine::Ref<engine::Entity> nextPage;
     engine::Ref<engine::UIText> pageLabel;
-    int columns = 8;
+    int columns = 7;
     int rows = 4;
-    engine::Vec2 spacing{136.0f, 112.0f};
+    engine::Vec2 spacing{156.0f, 108.0f};
 
     static void reflect(engine::Reflect<LevelSelectMenu>& r);
 

@@ -125,7 +125,7 @@ settle levels
 [ "$(differing "$out/menu.png" "$out/levels.png")" -ge $((pixels / 10)) ] ||
   failed "the level select did not open: the Levels button did nothing"
 # A new player's first level is the first tile, top left of the level select's grid.
-click_at -483 122
+click_at -468 122
 
 # The level is shown once its first phase has started (the screen transition comes before).
 started=

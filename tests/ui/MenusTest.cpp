@@ -412,7 +412,7 @@ TEST_F(LevelSelectTest, TheNextLevelOpensAndBackOrTheBackKeyCloses) {
 
 TEST_F(LevelSelectTest, MoreLevelsThanAPageHoldsTurnPagesAndOpenOnTheNextLevelsPage) {
     click("MainMenuUI/LevelSelect/Panel/BackButton");
-    // Fifty levels, whatever the build holds today: two pages of 32.
+    // Fifty levels, whatever the build holds today: two pages of 28.
     gm().levelList.clear();
     for (int i = 0; i < 50; ++i) gm().levelList.push_back("Level " + std::to_string(i));
     gm().currentSceneIndex = 40;
