@@ -36,6 +36,46 @@ Window::Placement Window::fitInto(int width, int height, const SDL_Rect& usable)
     return {x, std::max(usable.y, y), w, h};
 }
 
+Window::Placement Window::fitFrameInto(int width, int height, const Borders& b, const SDL_Rect& usable) {
+    const int frameW = b.left + b.right, frameH = b.top + b.bottom;
+    const int roomW = std::max(kMinWidth, usable.w - frameW);
+    const int roomH = std::max(kMinHeight, usable.h - frameH);
+    const double scale = std::min({1.0, static_cast<double>(roomW) / width, static_cast<double>(roomH) / height});
+    const int w = std::max(kMinWidth, static_cast<int>(std::floor(width * scale + 1e-6)));
+    const int h = std::max(kMinHeight, static_cast<int>(std::floor(height * scale + 1e-6)));
+    const int x = usable.x + b.left + (usable.w - w - frameW) / 2;
+    const int y = usable.y + b.top + (usable.h - h - frameH) / 2;
+    return {x, std::max(usable.y + b.top, y), w, h};
+}
+
+void Window::fitFrameOnceKnown() {
+    if (!frameFitDue_ || !window_) return;
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) {
+        frameFitDue_ = false;
+        return;
+    }
+    Borders b;
+    if (SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) != 0 ||
+        b.top + b.left + b.bottom + b.right == 0) {
+        // No frame yet, or none to come (no window manager): give it about two seconds.
+        if (++frameFitFrames_ > 120) frameFitDue_ = false;
+        return;
+    }
+    frameFitDue_ = false;
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const Placement place = fitFrameInto(askedWidth_, askedHeight_, b, usable);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (x == place.x && y == place.y && w == place.width && h == place.height) return;
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+    Log::info("Window fitted to the screen with its frame: " + std::to_string(place.width) + "x" +
+              std::to_string(place.height) + " at " + std::to_string(place.x) + "," + std::to_string(place.y));
+}
+
 bool Window::open(const Options& options) {
     close();
     if (!startVideo()) return false;
@@ -47,6 +87,11 @@ bool Window::open(const Options& options) {
     SDL_Rect usable{};
     if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         place = fitInto(options.width, options.height, usable);
+    // The guess above allows for a title bar; the real frame is counted once it is there.
+    frameFitDue_ = options.fitToDisplay && !fullscreen_;
+    frameFitFrames_ = 0;
+    askedWidth_ = options.width;
+    askedHeight_ = options.height;
     // SDL's OpenGL renderer needs a window made for OpenGL; given one made without, it destroys
     // the window and makes it again (the desktop sees a second window, and it costs a tenth of
     // the start). So the window is made for the renderer SDL will choose; where OpenGL turns out

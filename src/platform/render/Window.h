@@ -55,6 +55,16 @@ public:
     // minimum); centred in the area.
     static Placement fitInto(int width, int height, const SDL_Rect& usable);
 
+    // The frame a window manager puts around the window: title bar on top, borders.
+    struct Borders {
+        int top = 0, left = 0, bottom = 0, right = 0;
+    };
+    // Where the window goes once that frame is known: the frame, title bar and borders counted,
+    // inside the usable area and centred there; the window as large as fits up to the asked
+    // size, same shape, never below the minimum. The position is the window's own (inside the
+    // frame).
+    static Placement fitFrameInto(int width, int height, const Borders& borders, const SDL_Rect& usable);
+
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -70,6 +80,11 @@ public:
 
     // A back end that draws into the window through its renderer (not owned by the back end).
     std::unique_ptr<RenderBackend> makeBackend();
+
+    // Once every frame: when the window manager has framed the window (a few frames after it
+    // shows), the window is moved and sized once so that the frame fits the usable area; the
+    // first guess at opening only allowed for a frame.
+    void fitFrameOnceKnown();
 
     // The window's own events: the fullscreen keys, focus, minimising, background.
     void handleEvent(const SDL_Event& event);
@@ -96,6 +111,10 @@ private:
     bool videoStarted_ = false;
     bool fullscreen_ = false;
     bool pauseWhenInactive_ = true;
+    bool frameFitDue_ = false;  // a fitted window whose frame has not been counted yet
+    int frameFitFrames_ = 0;
+    int askedWidth_ = 0;
+    int askedHeight_ = 0;
     bool unfocused_ = false;
     bool minimised_ = false;
     bool background_ = false;
