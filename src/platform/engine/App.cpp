@@ -152,7 +152,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         // The frame ends with its present: the picture is on its way to the screen now.
         if (frames == 1 && options_.reportFirstFrame) reportFirstFrame();
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
-        if (quitRequest_) {
+        if (QuitRequest::asked()) {
             Log::info("Quit requested");
             break;
         }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/QuitRequest.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -59,9 +60,9 @@ public:
 
     // Asks the running app to stop after the current frame, as closing its window does. Works
     // from anywhere (game code, the input script); a headless test world reads the request.
-    static void requestQuit() { quitRequest_ = true; }
-    static bool quitRequested() { return quitRequest_; }
-    static void clearQuitRequest() { quitRequest_ = false; }
+    static void requestQuit() { QuitRequest::ask(); }
+    static bool quitRequested() { return QuitRequest::asked(); }
+    static void clearQuitRequest() { QuitRequest::clear(); }
 
     static std::string defaultAssetsDir();
 
@@ -87,7 +88,6 @@ private:
     int pausedNotice_ = 0;  // the overlay's id while it is shown
     bool pausedFrameDrawn_ = false;  // the current pause's picture is on the screen
     bool quitRequested_ = false;
-    static inline bool quitRequest_ = false;
     static inline std::optional<double> fixedFrameTime_;
     int exitCode_ = 0;
 };
