@@ -255,6 +255,10 @@ std::vector<Fault> LevelValidator::validateFile(const std::string& file) {
         const std::string prefix = file + ": ";
         return {{file, "", "", error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error}};
     }
+    return validateScene(doc, file);
+}
+
+std::vector<Fault> LevelValidator::validateScene(const nlohmann::json& doc, const std::string& file) {
     std::vector<std::unique_ptr<engine::Entity>> roots;
     std::vector<std::string> errors;
     if (!engine::SceneLoader::buildScene(doc, file, roots, errors)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,7 @@ public:
 
     // Needs a world with the game's types, layers and resources (as the game sets up).
     static std::vector<Fault> validateFile(const std::string& file);
+    // The same for a scene already read (the editor checks the level it holds as it changes);
+    // `file` names it in the faults and tells a level by its name.
+    static std::vector<Fault> validateScene(const nlohmann::json& doc, const std::string& file);
 };
