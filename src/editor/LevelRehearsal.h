@@ -30,7 +30,7 @@ public:
     nlohmann::json replay(bool won) const;
     // Seconds of script time at which a level loaded with --scene has its first frame: the
     // recorded times are shifted by it, so the replay lands on the same frames there.
-    static constexpr double kSceneStartTime = 2.0 / 60.0;
+    static constexpr double kSceneStartTime = 1.0 / 60.0;
 
     // Called by the level manager when the level ends.
     void onLevelEnded(bool victory);

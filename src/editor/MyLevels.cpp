@@ -1,6 +1,7 @@
 #include "editor/MyLevels.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/engine/DataFolder.h"
@@ -59,6 +60,34 @@ void keepAside(const std::string& path, const std::string& why, std::vector<std:
 
 }  // namespace
 
+std::string MyLevels::saveFolder(const std::string& name) { return folder() + "/" + name + ".save"; }
+
+// The save a replay is played from, as tests/replays keeps one beside each level's replay: the
+// army it was won with, each kind at its level with no enhancements.
+bool MyLevels::writeArmySave(const std::string& dir, const json& army) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::pair<const char*, int> kinds[] = {{"Swordman", 1}, {"Archer", 2}};
+    for (const auto& [kind, code] : kinds) {
+        int count = 0, level = 1;
+        for (const json& entry : army) {
+            if (!entry.is_string()) continue;
+            char k[32] = {};
+            int l = 0, c = 0;
+            if (std::sscanf(entry.get<std::string>().c_str(), "%31[A-Za-z]:%d:%d", k, &l, &c) == 3 && std::string(k) == kind) {
+                count += c;
+                level = l;
+            }
+        }
+        const json trained{{"amount", count}};
+        const json upgraded{{"type", code}, {"upgradeLevel", level}, {"enhanceUpgradeLevel", 0}};
+        if (!engine::writeFileAtomically(dir + "/armyTrained" + kind + ".dat", trained.dump(1) + "\n") ||
+            !engine::writeFileAtomically(dir + "/armyUpgraded" + kind + ".dat", upgraded.dump(1) + "\n"))
+            return false;
+    }
+    return true;
+}
+
 std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) {
     std::vector<Entry> out;
     std::error_code ec;
@@ -100,12 +129,17 @@ bool MyLevels::save(const std::string& name, const json& scene, const json& repl
         return false;
     }
     if (replay.is_object()) {
-        if (!engine::writeFileAtomically(replayFile(name), replay.dump(1) + "\n")) {
+        json kept = replay;
+        kept["level"] = name;
+        kept["save"] = name + ".save";
+        if (!writeArmySave(saveFolder(name), replay.value("army", json::array())) ||
+            !engine::writeFileAtomically(replayFile(name), kept.dump(1) + "\n")) {
             error = "the replay could not be written";
             return false;
         }
     } else {
         fs::remove(replayFile(name), ec);
+        fs::remove_all(saveFolder(name), ec);
     }
     return true;
 }
@@ -136,6 +170,7 @@ bool MyLevels::remove(const std::string& name) {
     std::error_code ec;
     const bool removed = fs::remove(levelFile(name), ec);
     fs::remove(replayFile(name), ec);
+    fs::remove_all(saveFolder(name), ec);
     return removed;
 }
 
