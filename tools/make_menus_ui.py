@@ -370,10 +370,10 @@ def tutorial_instance(tid):
 # ---- the main menu ----------------------------------------------------------------------------
 
 def editor_buttons():
-    """The level editor and the player's own levels, in the top-right corner of the main menu."""
-    return [button("EditorButton", "Editor", rt((1, 1), (-24, -24), (220, 64), pivot=(1, 1)), size=28,
+    """The level editor and the player's own levels, on the right of the main menu below the gold."""
+    return [button("EditorButton", "Editor", rt((1, 1), (-24, -112), (220, 64), pivot=(1, 1)), size=28,
                    message="OnEditorPressed"),
-            button("MyLevelsButton", "My levels", rt((1, 1), (-24, -96), (220, 64), pivot=(1, 1)), size=28,
+            button("MyLevelsButton", "My levels", rt((1, 1), (-24, -184), (220, 64), pivot=(1, 1)), size=28,
                    message="OnMyLevelsPressed")]
 
 

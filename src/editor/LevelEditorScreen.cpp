@@ -875,11 +875,23 @@ void LevelEditorScreen::buildMyLevels() {
             c.push_back(button(row + id, words, rect(0, 1, x, y, 140, 48), colour));
             actions.emplace_back(row + id, std::move(action));
         };
-        add("Play", "Play", 600, [name] {
+        add("Play", "Play", 600, [this, name] {
             json scene, replay;
             std::string error;
-            if (!MyLevels::load(name, scene, replay, error)) return;
-            GameManager::Instance().LoadScene(MyLevels::levelFile(name));
+            if (!MyLevels::load(name, scene, replay, error) || !scene["entities"].is_array()) {
+                buildMyLevels();
+                return;
+            }
+            // Played as a level of its own, with the player's army, for the joy of it: a copy that
+            // says so, under the level's own name.
+            scene["entities"].push_back({{"name", "Rehearsal"},
+                                         {"components", {{{"type", "LevelRehearsal"}, {"fromMyLevels", true}}}}});
+            const std::string dir = engine::dataFolder() + "/editor/play";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            const std::string file = dir + "/" + name + ".json";
+            if (!engine::writeFileAtomically(file, scene.dump(1))) return;
+            GameManager::Instance().LoadScene(file);
         }, "uiButtonAccent");
         add("Edit", "Edit", 750, [name] {
             json scene, replay;

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/EditorUi.h"
+#include "editor/LevelEditorScreen.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -16,7 +17,9 @@
 
 using nlohmann::json;
 
-void LevelRehearsal::reflect(engine::Reflect<LevelRehearsal>& r) { r.field("army", &LevelRehearsal::army).field("wholeLevel", &LevelRehearsal::wholeLevel); }
+void LevelRehearsal::reflect(engine::Reflect<LevelRehearsal>& r) { r.field("army", &LevelRehearsal::army)
+        .field("wholeLevel", &LevelRehearsal::wholeLevel)
+        .field("fromMyLevels", &LevelRehearsal::fromMyLevels); }
 
 LevelRehearsal* LevelRehearsal::current() {
     if (!engine::World::exists()) return nullptr;
@@ -27,7 +30,7 @@ LevelRehearsal* LevelRehearsal::current() {
 void LevelRehearsal::onStart() {
     using namespace EditorUi;
     json ui = canvas("RehearsalUI", 500);  // over the level's own cards
-    ui["children"].push_back(button("Back", "Back to editor", rect(0, 1, 12, -12, 220, 56)));
+    ui["children"].push_back(button("Back", fromMyLevels ? "My levels" : "Back to editor", rect(0, 0, 12, 12, 220, 56)));
     engine::Entity* built = build(ui, &entity());
     if (!built) return;
     onClick(*built, "Back", [this] { Back(); });
@@ -59,7 +62,7 @@ void LevelRehearsal::onFrame() {
         Back();
         return;
     }
-    if (ended_) return;
+    if (ended_ || fromMyLevels) return;
     // A press on the editor's own buttons is not part of the level's play.
     if (engine::Input::getPointerDown() && !engine::EventSystem::pressTakenByUI()) record("down", true);
     else if (engine::Input::getPointerUp() && !events_.empty() && events_.back()["pointer"] != "up")
@@ -85,6 +88,11 @@ void LevelRehearsal::onLevelEnded(bool victory) {
     ended_ = true;
     won_ = victory;
     endFrame_ = static_cast<int>(engine::Time::frameCount() - startFrame_);
+    if (fromMyLevels) {
+        engine::Log::info(std::string("own level ended: ") + (victory ? "victory" : "defeat"));
+        showEnd(victory);
+        return;
+    }
     if (EditorSession::active()) {
         EditorSession& s = EditorSession::current();
         if (victory && !wholeLevel) {
@@ -109,11 +117,13 @@ void LevelRehearsal::showEnd(bool victory) {
     json end = panel("End", rect(0.5, 0.5, 0, 0, 560, 260));
     end["children"].push_back(text("Title", victory ? "Victory!" : "Defeat", rect(0.5, 1, 0, -30, 520, 60), 40));
     end["children"].push_back(text("Words",
-                                   !victory     ? "Win it to verify your level."
+                                   fromMyLevels ? (victory ? "You beat this level." : "Try it again from My levels.")
+                                   : !victory   ? "Win it to verify your level."
                                    : wholeLevel ? "Your level is verified: you won it."
                                                 : "Play it from phase 1 to verify it.",
                                    rect(0.5, 1, 0, -100, 520, 60), 22));
-    end["children"].push_back(button("Back", "Back to editor", rect(0.5, 0, 0, 24, 300, 64), "uiButtonAccent", 26));
+    end["children"].push_back(button("Back", fromMyLevels ? "My levels" : "Back to editor", rect(0.5, 0, 0, 24, 300, 64),
+                                     "uiButtonAccent", 26));
     if (engine::Entity* built = build(end, ui)) onClick(*built, "Back", [this] { Back(); });
 }
 
@@ -121,5 +131,6 @@ void LevelRehearsal::Back() {
     engine::Log::info("test-play: back to the editor");
     engine::App::setFixedFrameTime(std::nullopt);
     engine::Time::setTimeScale(1.0f);
-    GameManager::Instance().LoadScene(engine::App::defaultAssetsDir() + "/scenes/Editor.json");
+    if (fromMyLevels) LevelEditorScreen::openMyLevels();
+    else LevelEditorScreen::openEditor();
 }
