@@ -12,6 +12,7 @@
 #include "editor/EditorUi.h"
 #include "editor/LevelRehearsal.h"
 #include "editor/MyLevels.h"
+#include "platform/input/Clipboard.h"
 #include "ui/UiManager.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/App.h"
@@ -117,13 +118,22 @@ void LevelEditorScreen::openMyLevels() {
 
 bool LevelEditorScreen::openFile(const std::string& file, std::string& error) {
     std::string text;
-    json scene;
-    if (!MyLevels::readText(file, text, error) || !engine::Resources::parseJson(text, file, scene, error)) return false;
+    if (!MyLevels::readText(file, text, error)) return false;
+    // A level scene or a shared level file: read as a stranger's, bounded and checked.
+    const std::optional<LevelShare::Package> p = LevelShare::readFile(text, error);
+    if (!p) {
+        error = file + ": " + error;
+        return false;
+    }
     EditorSession::start();
     EditorSession& s = EditorSession::current();
-    if (!s.doc.open(scene, error)) return false;
+    if (!s.doc.open(p->scene, error)) return false;
+    if (p->replay.is_object() && p->replay.value("verified", false)) {
+        s.verified = true;
+        s.replay = p->replay;
+    }
     // A level opened from a file is a copy: the file itself is never written.
-    const std::string stem = std::filesystem::path(file).stem().string();
+    const std::string stem = p->name == "Shared level" ? std::filesystem::path(file).stem().string() : p->name;
     std::string base;
     for (char c : stem) base += (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_') ? c : ' ';
     if (base.size() > 30) base.resize(30);
@@ -168,14 +178,14 @@ void LevelEditorScreen::buildUi() {
     // The top bar: leaving, history, view, playing, saving.
     const char* top[][2] = {{"Menu", "Menu"}, {"Undo", "Undo"}, {"Redo", "Redo"}, {"Snap", "Snap"},
                             {"ZoomOut", "Zoom -"}, {"ZoomIn", "Zoom +"}, {"Play", "Play"}, {"Save", "Save"},
-                            {"Levels", "My levels"}};
+                            {"Levels", "My levels"}, {"Share", "Share"}};
     double x = 8;
     for (const auto& b : top) {
-        const double w = std::string(b[0]) == "Levels" ? 130 : 96;
+        const double w = std::string(b[0]) == "Levels" ? 120 : 88;
         c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 18));
         x += w + 6;
     }
-    c.push_back(text("Status", "", rect(1, 1, -8, -8, 330, 44), 18, "Right"));
+    c.push_back(text("Status", "", rect(1, 1, -8, -8, 236, 90), 16, "Right"));
     // The phase bar.
     const char* phase[][2] = {{"PrevPhase", "<"}, {"PhaseName", ""}, {"NextPhase", ">"}, {"AddPuzzle", "+ Puzzle"},
                               {"AddBattle", "+ Battle"}, {"PhaseLeft", "Move <"}, {"PhaseRight", "Move >"},
@@ -213,6 +223,12 @@ void LevelEditorScreen::buildUi() {
     });
     onClick(*built, "Play", [this] { Play(); });
     onClick(*built, "Save", [this] { Save(); });
+    onClick(*built, "Share", [this] {
+        shareOpen_ = !shareOpen_;
+        EditorSession::current().selected = -1;
+        refreshMarks();
+        refreshPanels();
+    });
     onClick(*built, "Levels", [this] {
         autosave(true);
         openMyLevels();
@@ -419,7 +435,16 @@ void LevelEditorScreen::refreshPanels() {
     const int phase = s.phase;
     const int child = s.selected;
     const PieceKind* kind = child >= 0 ? s.doc.kindOf(phase, child) : nullptr;
-    if (kind) {
+    if (kind) shareOpen_ = false;
+    if (shareOpen_) {
+        line("Share this level", 20);
+        line(s.proven() ? "with its winning replay" : "(win it first to send its replay)", 15);
+        buttons({{"Copy code", [this] { CopyCode(); }}, {"Export file", [this] { ExportFile(); }}});
+        line("Bring one in", 20);
+        buttons({{"Paste code", [this] { PasteCode(); }}, {"Import files", [this] { ImportFiles(); }}});
+        line("Files are read from", 15);
+        line(engine::dataFolder().size() > 30 ? "the game's folder: import/" : engine::dataFolder() + "/import", 15);
+    } else if (kind) {
         line(kind->label + ": " + s.doc.piece(phase, child).value("name", ""), 20);
         const Vec2 p = s.doc.piecePosition(phase, child);
         line(fmt::format("at {}, {}", fmtNumber(p.x), fmtNumber(p.y)), 16);
@@ -666,6 +691,95 @@ void LevelEditorScreen::autosave(bool force) {
     if (s.savedVersion == s.doc.history().version()) return;
     std::string error;
     if (!saveNow(error)) engine::Log::warning("The editor's autosave failed: " + error);
+}
+
+LevelShare::Package LevelEditorScreen::package() const {
+    const EditorSession& s = EditorSession::current();
+    return {s.name, s.doc.scene(), s.proven() ? s.replay : json(nullptr)};
+}
+
+void LevelEditorScreen::CopyCode() {
+    EditorSession& s = EditorSession::current();
+    const std::string code = LevelShare::makeCode(package());
+    s.message = !code.empty() && engine::Clipboard::setText(code)
+                    ? fmt::format("Level code copied ({} characters): paste it anywhere", code.size())
+                    : "The level code could not be copied";
+    refreshPanels();
+}
+
+void LevelEditorScreen::ExportFile() {
+    EditorSession& s = EditorSession::current();
+    const std::string dir = engine::dataFolder() + "/exports";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string file = dir + "/" + s.name + ".hblevel";
+    s.message = engine::writeFileAtomically(file, LevelShare::makeFile(package())) ? "Exported to " + file
+                                                                                   : "The file could not be written";
+    refreshPanels();
+}
+
+// A level brought in opens in the editor at once, as the level of a new session.
+void LevelEditorScreen::openImported(const std::string& name) {
+    json scene, replay;
+    std::string error;
+    if (!MyLevels::load(name, scene, replay, error)) return;
+    EditorSession::start();
+    EditorSession& s = EditorSession::current();
+    if (!s.doc.open(scene, error)) return;
+    s.name = name;
+    if (replay.is_object() && replay.value("verified", false)) {
+        s.verified = true;
+        s.replay = replay;
+    }
+    s.message = "Imported as \"" + name + "\"";
+    refreshAll();
+}
+
+void LevelEditorScreen::PasteCode() {
+    EditorSession& s = EditorSession::current();
+    std::string error;
+    const std::optional<LevelShare::Package> p = LevelShare::readCode(engine::Clipboard::text(), error);
+    const std::string name = p ? LevelShare::importPackage(*p, error) : std::string{};
+    if (name.empty()) {
+        s.message = "Not imported: " + error;
+        refreshPanels();
+        return;
+    }
+    autosave(true);
+    openImported(name);
+}
+
+void LevelEditorScreen::ImportFiles() {
+    EditorSession& s = EditorSession::current();
+    const std::string dir = engine::dataFolder() + "/import";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string last, problem;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string text, error;
+        if (!entry.is_regular_file(ec)) continue;
+        std::optional<LevelShare::Package> p;
+        if (MyLevels::readText(entry.path().string(), text, error)) p = LevelShare::readFile(text, error);
+        const std::string name = p ? LevelShare::importPackage(*p, error) : std::string{};
+        if (name.empty()) {
+            problem = entry.path().filename().string() + ": " + error;
+            continue;
+        }
+        std::filesystem::remove(entry.path(), ec);  // taken in: it is one of My levels now
+        last = name;
+        ++count;
+    }
+    if (count == 0) {
+        s.message = problem.empty() ? "No level files in " + dir : "Not imported: " + problem;
+        refreshPanels();
+        return;
+    }
+    autosave(true);
+    openImported(last);
+    EditorSession::current().message = fmt::format("{} level{} imported{}", count, count == 1 ? "" : "s",
+                                                   problem.empty() ? "" : "; not " + problem);
+    refreshPanels();
 }
 
 void LevelEditorScreen::BackToMenu() {
