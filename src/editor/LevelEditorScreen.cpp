@@ -185,7 +185,7 @@ void LevelEditorScreen::buildUi() {
         c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 18));
         x += w + 6;
     }
-    c.push_back(text("Status", "", rect(1, 1, -8, -8, 236, 90), 16, "Right"));
+    c.push_back(text("Status", "", rect(1, 0, -8, 4, 250, 58), 16, "Right"));
     // The phase bar.
     const char* phase[][2] = {{"PrevPhase", "<"}, {"PhaseName", ""}, {"NextPhase", ">"}, {"AddPuzzle", "+ Puzzle"},
                               {"AddBattle", "+ Battle"}, {"PhaseLeft", "Move <"}, {"PhaseRight", "Move >"},

@@ -170,7 +170,7 @@ sleep 0.5
 shot made
 grep -q '^\[error\]' "$log" && failed "the editor logged errors"
 
-tap 668 30  # Play
+tap 616 30  # Play
 wait_for 'phase "Phase 1" started' 15 "test-play"
 sleep 1.5
 solve
@@ -179,13 +179,13 @@ sleep 1
 shot won
 tap 640 434  # Back to editor
 sleep 1.8
-tap 770 30   # Save
+tap 710 30   # Save
 sleep 0.5
 shot verified
 [ -f "$data/levels/My level.json" ] || failed "Save wrote no level"
 grep -q '"verified": true' "$data/levels/My level.replay.json" 2>/dev/null || failed "the saved level is not verified"
 
-tap 56 30    # Menu
+tap 52 30    # Menu
 sleep 2
 xdotool key --window "$window" Escape
 sleep 0.6
