@@ -98,6 +98,15 @@ std::string plainWords(const std::string& what) {
     return what.empty() ? what : std::string(1, static_cast<char>(std::toupper(what[0]))) + what.substr(1);
 }
 
+// A goblin by its level: "GoblinSword3" and "Prefabs/CharacterPrefab/Goblin/3" are both "3".
+std::string shortName(const json& kind) {
+    if (!kind.is_string()) return "?";
+    std::string s = kind.get<std::string>();
+    if (const std::size_t slash = s.rfind('/'); slash != std::string::npos) s = s.substr(slash + 1);
+    if (s.rfind("GoblinSword", 0) == 0) s = s.substr(11);
+    return s;
+}
+
 }  // namespace
 
 void LevelEditorScreen::reflect(engine::Reflect<LevelEditorScreen>& r) {
@@ -182,7 +191,7 @@ void LevelEditorScreen::buildUi() {
     double x = 8;
     for (const auto& b : top) {
         const double w = std::string(b[0]) == "Levels" ? 120 : 88;
-        c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 18));
+        c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 16));
         x += w + 6;
     }
     c.push_back(text("Status", "", rect(1, 0, -8, 4, 250, 58), 16, "Right"));
@@ -526,11 +535,11 @@ void LevelEditorScreen::refreshPanels() {
                 case PieceField::Type::Enemies: {
                     const json list = v.is_array() ? v : json::array();
                     std::string names;
-                    for (const json& g : list) names += (names.empty() ? "" : ", ") + std::string(g.is_string() ? g.get<std::string>().substr(11) : "?");
+                    for (const json& g : list) names += (names.empty() ? "" : ", ") + shortName(g);
                     line(f.label + " (level): " + (names.empty() ? "none" : names), 16);
                     std::vector<std::pair<std::string, std::function<void()>>> add;
                     for (std::size_t o = 0; o < f.options.size() && o < 4; ++o)
-                        add.push_back({"+" + f.options[o].substr(11), [this, &s, phase, child, &f, list, o] {
+                        add.push_back({"+" + shortName(f.options[o]), [this, &s, phase, child, &f, list, o] {
                                            if (list.size() >= 12) return;
                                            json more = list;
                                            more.push_back(f.options[o]);
