@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "app/LevelProbe.h"
 #include "audio/AudioManager.h"
 #include "characters/Bullets.h"
 #include "characters/Character.h"
@@ -53,7 +54,9 @@
 #include "ui/MainMenuUI.h"
 #include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
+#include "ui/PointerWording.h"
 #include "ui/ShowWithScreen.h"
+#include "ui/TutorialCardPlacement.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
@@ -145,6 +148,8 @@ void registerComponents() {
     registerComponent<BackKeyHandler>();
     registerComponent<BattleSpeedControl>();
     registerComponent<ShowWithScreen>();
+    registerComponent<PointerWording>();
+    registerComponent<TutorialCardPlacement>();
     registerComponent<CurrentLevelLabel>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
@@ -184,6 +189,7 @@ void registerComponents() {
     registerComponent<BulletsThower>();
     registerComponent<Rotate>();
     registerComponent<BladeTrap>();
+    registerComponent<LevelProbe>();
 }
 
 }  // namespace

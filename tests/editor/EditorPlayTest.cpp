@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelRoundTrip, ::testing::ValuesIn(ship
                          [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
 
 // The player's moves in the editor, as an input script: pieces from the palette dragged to their
-// places (the layout of the boulder levels), a test-play won with the moves recorded for Level 12's
-// first phase, back to the editor and save.
+// places (the layout of the boulder level of tests/fixtures/editor), a test-play won with the moves
+// recorded for that level's first phase, back to the editor and save.
 json makeAndWinLevel() {
     json events = json::array();
     double t = 0.5;
@@ -136,7 +136,7 @@ json makeAndWinLevel() {
     drag(0, 0, 6, -1);
     click("Editor/EditorUI/Play");
     const double play = t;
-    const json level12 = readJson(kReplays / "level-12.json");
+    const json level12 = readJson(fs::path(HOOKBRIDGE_SOURCE_DIR) / "tests/fixtures/editor/boulder-moves.json");
     const double firstPhaseEnd = level12["phaseEnds"][0].get<double>();
     for (json e : level12["events"]) {
         if (e["t"].get<double>() > firstPhaseEnd) break;

@@ -15,7 +15,7 @@ namespace {
 json level12() {
     json doc;
     std::string error;
-    engine::Resources::readJsonFile(engine::Resources::root() + "/scenes/Level 12.json", doc, error);
+    engine::Resources::readJsonFile(std::string(HOOKBRIDGE_SOURCE_DIR) + "/tests/fixtures/editor/BoulderLevel.json", doc, error);
     return doc;
 }
 

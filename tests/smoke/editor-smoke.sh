@@ -154,7 +154,7 @@ solve() {
 
 # ---- a new level, made, test-played and saved
 start_game "$out/game-1.log"
-tap 1146 144  # Editor
+tap 134 56    # Editor
 sleep 1.5
 shot empty
 palette() { tap 93 $((129 + 34 * $1)); }  # the palette's buttons of a puzzle phase, in table order
@@ -200,7 +200,7 @@ game_pid=
 
 # ---- started again: My levels, play it, win
 start_game "$out/game-2.log"
-tap 1146 216  # My levels
+tap 134 128   # My levels
 sleep 1.8
 shot my-levels
 tap 670 134   # Play, on the first row

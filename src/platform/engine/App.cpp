@@ -123,6 +123,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) break;
         if (window_) {
             if (!pollEvents(world)) break;
+            window_->fitFrameOnceKnown();
             showPausedNotice(world, window_->paused());
             if (window_->paused()) {
                 waitWhilePaused(world);
