@@ -98,6 +98,13 @@ std::string plainWords(const std::string& what) {
     return what.empty() ? what : std::string(1, static_cast<char>(std::toupper(what[0]))) + what.substr(1);
 }
 
+// A text field of a JSON object, "" when it is missing or not a text (a file edited by hand).
+std::string nameOf(const json& j, const char* key = "name") {
+    if (!j.is_object()) return {};
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string{};
+}
+
 // A goblin by its level: "GoblinSword3" and "Prefabs/CharacterPrefab/Goblin/3" are both "3".
 std::string shortName(const json& kind) {
     if (!kind.is_string()) return "?";
@@ -137,7 +144,7 @@ bool LevelEditorScreen::openFile(const std::string& file, std::string& error) {
     EditorSession::start();
     EditorSession& s = EditorSession::current();
     if (!s.doc.open(p->scene, error)) return false;
-    if (p->replay.is_object() && p->replay.value("verified", false)) {
+    if (MyLevels::verified(p->replay)) {
         s.verified = true;
         s.replay = p->replay;
     }
@@ -302,7 +309,7 @@ void LevelEditorScreen::refreshView() {
     json& entities = scene["entities"];
     // The level's own camera stays out: the editor's looks where the player pans.
     entities.erase(std::remove_if(entities.begin(), entities.end(),
-                                  [](const json& e) { return e.value("name", "") == "Main Camera"; }),
+                                  [](const json& e) { return nameOf(e) == "Main Camera"; }),
                    entities.end());
     std::vector<std::unique_ptr<engine::Entity>> roots;
     std::vector<std::string> errors;
@@ -319,7 +326,7 @@ void LevelEditorScreen::refreshFaults() {
         const std::size_t slash = f.entity.find('/');
         const std::string phaseName = f.entity.substr(0, slash);
         for (int p = 0; p < s.doc.phaseCount(); ++p)
-            if (s.doc.phaseEntity(p).value("name", "") == phaseName) fault.phase = p;
+            if (nameOf(s.doc.phaseEntity(p)) == phaseName) fault.phase = p;
         if (slash != std::string::npos) {
             const std::string rest = f.entity.substr(slash + 1);
             fault.where = rest.substr(0, rest.find('/'));
@@ -350,7 +357,7 @@ void LevelEditorScreen::refreshMarks() {
         if (f.phase != s.phase) continue;
         Vec2 at{0.0f, 4.5f};
         for (int c : s.doc.pieces(s.phase))
-            if (!f.where.empty() && s.doc.piece(s.phase, c).value("name", "") == f.where) at = s.doc.piecePosition(s.phase, c);
+            if (!f.where.empty() && nameOf(s.doc.piece(s.phase, c)) == f.where) at = s.doc.piecePosition(s.phase, c);
         dot("Fault", at + Vec2{0.35f, 0.35f}, "#e0453a", size * 0.9f);
     }
     marks_ = build(marks, nullptr);
@@ -365,10 +372,10 @@ void LevelEditorScreen::applyCamera() {
     cam->orthographicSize = 6.0f / s.zoom;
     const json* camJson = nullptr;
     for (const json& e : s.doc.scene()["entities"])
-        if (e.value("name", "") == "Main Camera") camJson = &e;
+        if (nameOf(e) == "Main Camera") camJson = &e;
     if (camJson && camJson->contains("components"))
         for (const json& comp : (*camJson)["components"])
-            if (comp.value("type", "") == "Camera" && comp.contains("backgroundColor") && comp["backgroundColor"].is_string())
+            if (nameOf(comp, "type") == "Camera" && comp.contains("backgroundColor") && comp["backgroundColor"].is_string())
                 engine::parseHexColor(comp["backgroundColor"].get<std::string>(), cam->backgroundColor);
 }
 
@@ -454,7 +461,7 @@ void LevelEditorScreen::refreshPanels() {
         line("Files are read from", 15);
         line(engine::dataFolder().size() > 30 ? "the game's folder: import/" : engine::dataFolder() + "/import", 15);
     } else if (kind) {
-        line(kind->label + ": " + s.doc.piece(phase, child).value("name", ""), 20);
+        line(kind->label + ": " + nameOf(s.doc.piece(phase, child)), 20);
         const Vec2 p = s.doc.piecePosition(phase, child);
         line(fmt::format("at {}, {}", fmtNumber(p.x), fmtNumber(p.y)), 16);
         buttons({{"Turn -15", [this, &s, phase, child] {
@@ -644,12 +651,12 @@ void LevelEditorScreen::Play() {
     // The level from the phase on screen, with the army picked here; nothing of it is saved.
     json scene = s.doc.scene();
     json& entities = scene["entities"];
-    const std::string first = s.doc.phaseEntity(s.phase).value("name", "");
+    const std::string first = nameOf(s.doc.phaseEntity(s.phase));
     std::vector<std::string> before;
-    for (int p = 0; p < s.phase; ++p) before.push_back(s.doc.phaseEntity(p).value("name", ""));
+    for (int p = 0; p < s.phase; ++p) before.push_back(nameOf(s.doc.phaseEntity(p)));
     entities.erase(std::remove_if(entities.begin(), entities.end(),
                                   [&](const json& e) {
-                                      return std::find(before.begin(), before.end(), e.value("name", "")) != before.end();
+                                      return std::find(before.begin(), before.end(), nameOf(e)) != before.end();
                                   }),
                    entities.end());
     json army = json::array();
@@ -736,7 +743,7 @@ void LevelEditorScreen::openImported(const std::string& name) {
     EditorSession& s = EditorSession::current();
     if (!s.doc.open(scene, error)) return;
     s.name = name;
-    if (replay.is_object() && replay.value("verified", false)) {
+    if (MyLevels::verified(replay)) {
         s.verified = true;
         s.replay = replay;
     }
@@ -1025,7 +1032,7 @@ void LevelEditorScreen::buildMyLevels() {
             if (!s.doc.open(scene, error)) return;
             s.name = name;
             s.savedVersion = 0;
-            if (replay.is_object() && replay.value("verified", false)) {
+            if (MyLevels::verified(replay)) {
                 s.verified = true;
                 s.replay = replay;
                 s.verifiedVersion = 0;

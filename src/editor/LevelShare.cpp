@@ -182,14 +182,18 @@ std::optional<LevelShare::Package> LevelShare::readPackage(const std::string& te
     }
     // A bare level scene is taken too: a level file from the campaign or from a level tool.
     const bool bare = doc.is_object() && doc.contains("entities") && !doc.contains("hookbridgeLevel");
-    if (!bare && (!doc.is_object() || doc.value("hookbridgeLevel", 0) != 1 || !doc.contains("scene"))) {
+    const auto version = doc.is_object() ? doc.find("hookbridgeLevel") : doc.end();
+    const bool isPackage = !bare && doc.is_object() && version != doc.end() && version->is_number_integer() &&
+                           version->get<long long>() == 1 && doc.contains("scene");
+    if (!bare && !isPackage) {
         error = "this is not a shared level of this game";
         return std::nullopt;
     }
     Package p;
     p.scene = bare ? doc : doc["scene"];
     p.replay = bare ? json(nullptr) : doc.value("replay", json(nullptr));
-    if (!p.replay.is_object()) p.replay = nullptr;
+    // A replay is kept only in its own shape: what is not one is dropped, never trusted.
+    if (!p.replay.is_object() || !p.replay.contains("events") || !p.replay["events"].is_array()) p.replay = nullptr;
     const json name = bare ? json("Shared level") : doc.value("name", json("Shared level"));
     p.name = name.is_string() ? name.get<std::string>() : "Shared level";
     std::string clean;
@@ -202,12 +206,6 @@ std::optional<LevelShare::Package> LevelShare::readPackage(const std::string& te
 
     std::size_t entities = 0;
     if (!withinBounds(p.scene, 0, entities, error) || !withinBounds(p.replay, 0, entities, error)) return std::nullopt;
-    LevelDocument check;
-    std::string openError;
-    if (!check.open(p.scene, openError)) {
-        error = "this level cannot be opened: " + openError;
-        return std::nullopt;
-    }
     // It must build with this game's pieces before it is taken: unknown pieces, fields or
     // templates are a level of another version, or no level at all.
     std::vector<std::unique_ptr<engine::Entity>> roots;
@@ -215,6 +213,12 @@ std::optional<LevelShare::Package> LevelShare::readPackage(const std::string& te
     if (!engine::SceneLoader::buildScene(p.scene, "shared level", roots, errors)) {
         error = "this level does not fit this version of the game" +
                 (errors.empty() ? std::string{} : " (" + errors.front() + ")");
+        return std::nullopt;
+    }
+    LevelDocument check;
+    std::string openError;
+    if (!check.open(p.scene, openError)) {
+        error = "this level cannot be opened: " + openError;
         return std::nullopt;
     }
     return p;

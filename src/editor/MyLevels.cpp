@@ -60,6 +60,12 @@ void keepAside(const std::string& path, const std::string& why, std::vector<std:
 
 }  // namespace
 
+bool MyLevels::verified(const json& replay) {
+    if (!replay.is_object()) return false;
+    auto it = replay.find("verified");
+    return it != replay.end() && it->is_boolean() && it->get<bool>();
+}
+
 std::string MyLevels::saveFolder(const std::string& name) { return folder() + "/" + name + ".save"; }
 
 // The save a replay is played from, as tests/replays keeps one beside each level's replay: the
@@ -110,9 +116,9 @@ std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) 
     for (const std::string& n : names) {
         json replay;
         std::string error;
-        const bool verified = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
-                              replay.is_object() && replay.value("verified", false);
-        out.push_back({n, verified});
+        const bool won = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
+                         MyLevels::verified(replay);
+        out.push_back({n, won});
     }
     return out;
 }

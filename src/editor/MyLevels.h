@@ -24,6 +24,8 @@ public:
     static std::string replayFile(const std::string& name);
     // The save the replay plays from ("NAME.save": the army it was won with).
     static std::string saveFolder(const std::string& name);
+    // Whether a replay says it won (a replay from elsewhere may say anything).
+    static bool verified(const nlohmann::json& replay);
     static bool writeArmySave(const std::string& dir, const nlohmann::json& army);
 
     // The levels there are, by name. Broken files are moved aside (and said in `problems`).

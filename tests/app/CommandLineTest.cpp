@@ -61,7 +61,7 @@ TEST(CommandLineTest, UnusableValuesExitWithTwoAndTheirReasonBeforeAnyWindow) {
         {"--fixed-dt -inf", "--fixed-dt: takes a finite number, not -inf"},
         {"--frames nan", "--frames: Value nan not in range"},
         {"--edit '" + data.file("Missing.json") + "'", "--edit: cannot read " + data.file("Missing.json")},
-        {"--edit '" + data.file("Wrong.json") + "'", "--edit: " + data.file("Wrong.json") + ": this level cannot be opened: this level has no phases"},
+        {"--edit '" + data.file("Wrong.json") + "'", "--edit: " + data.file("Wrong.json") + ": this level does not fit this version of the game"},
         {"--edit '" + data.file("Huge.json") + "'", "--edit: " + data.file("Huge.json") + ": this is not a shared level"},
         {"--edit --level 3", "--level excludes --edit"},
     };

@@ -254,3 +254,25 @@ TEST(LevelDocument, ADragIsOneStepAndANewEditDropsTheRedo) {
     ASSERT_TRUE(doc.rotatePiece(0, chest, 90));
     EXPECT_FALSE(doc.redo());
 }
+
+// A level file edited by hand may have any shape; the document takes only what the loader takes.
+TEST(LevelDocument, ALevelOfTheWrongShapeIsRefusedNotWalked) {
+    testing_support::TestWorld tw;
+    const char* shapes[] = {
+        R"({"entities": [{"name": "Phase 1", "components": [{"type": "PhaseManager"}], "children": 3}]})",
+        R"({"entities": [{"name": 7, "components": [{"type": "PhaseManager"}]}]})",
+        R"({"entities": [{"name": "Phase 1", "components": "PhaseManager"}]})",
+        R"({"entities": [{"name": "Phase 1", "components": [{"type": "PhaseManager"}], "children": [[]]}]})",
+        R"({"entities": [{"name": "Just scenery"}]})",
+        R"({"entities": 1})",
+        R"([1])",
+    };
+    for (const char* text : shapes) {
+        LevelDocument doc;
+        const json before = doc.scene();
+        std::string error;
+        EXPECT_FALSE(doc.open(json::parse(text), error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(doc.scene(), before) << "a refused level leaves the document as it was";
+    }
+}
