@@ -508,6 +508,10 @@ TEST_P(ScreenLayoutTest, TheInGameMenuAndThePauseMenuFitTheWindow) {
     ui().ShowOptionMenu();
     settle();
     checkView({"settings over the pause menu", nullptr, ""}, *find("UI/GameSettingMenu"));
+    // Nothing of the pause menu's panel peeks out from under the settings' panel.
+    EXPECT_TRUE(contains(box(*find("UI/GameSettingMenu/Panel")), box(*find("UI/IngameMenu/PauseMenu/Panel")), 0.5f))
+        << "the pause menu's panel " << str(box(*find("UI/IngameMenu/PauseMenu/Panel"))) << " shows beside the settings' "
+        << str(box(*find("UI/GameSettingMenu/Panel")));
 }
 
 TEST_P(ScreenLayoutTest, TutorialCardsFitAndLeaveTheirScreenUsable) {
