@@ -1,6 +1,7 @@
 #include "ui/TutorialCardPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/GameManager.h"
 #include "level/CheckpointManager.h"
