@@ -513,7 +513,7 @@ def move_notice():
     return node("MoveNotice", [rt((0.5, 0), (0, 110), (760, 70)), img("#000000aa", "RoundedRect", None, 20),
                                {"type": "UIFitToText", "text": {"ref": "MoveNotice/Text", "component": "UIText"},
                                 "maxWidth": 1100, "padding": [28, 12]}], [
-        label("Text", "Hold anywhere to send your soldiers across!", stretch(), size=30, bold=True, color="white"),
+        label("Text", "Hold to send soldiers across, let go to stop!", stretch(), size=30, bold=True, color="white"),
     ], active=False)
 
 

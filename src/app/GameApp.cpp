@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/GameTypes.h"
+#include "app/LevelProbe.h"
 #include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelEditorScreen.h"
@@ -113,6 +114,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
                                    "Start in the level editor: a new level, or a copy of this level file")
                         ->expected(0, 1);
     editOpt->excludes(sceneOpt)->excludes(levelOpt)->excludes(validateOpt);
+    auto* probeOpt = cli.add_option("--probe", options.probe,
+                                    "Play the level from this plan of moves and print what happened in each phase "
+                                    "(tools/level_probe.py writes the plans)");
     cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {
@@ -122,6 +126,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
                 throw CLI::ValidationError("--window", problem);
             app.windowSizeGiven = true;
         }
+        if (*probeOpt && !*levelOpt && !*sceneOpt)
+            throw CLI::ValidationError("--probe", "needs the level to play (--level N or --scene FILE)");
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
@@ -169,6 +175,12 @@ int runGame(int argc, char** argv) {
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
     if (options.validate) return validateScenes(*options.validate);
+    if (!options.probe.empty()) {
+        if (std::string problem = LevelProbe::loadPlan(options.probe); !problem.empty()) {
+            std::fprintf(stderr, "--probe: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     MainMenuUI::setCheatsEnabled(options.cheats);
     // The desktop stand-in for a rewarded video advertises the game itself.
     engine::AdsOverlay::setTitle("Hook Bridge");
@@ -176,6 +188,7 @@ int runGame(int argc, char** argv) {
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
     return app.run([&](engine::World&) {
+        if (LevelProbe::enabled()) LevelProbe::install();
         // As a player's run would: scene 0 with its managers first, then the requested scene.
         if (!options.scene.empty()) {
             if (!engine::World::current().scenes().loadScene(options.scene)) {

@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "app/LevelProbe.h"
 #include "audio/AudioManager.h"
 #include "characters/Bullets.h"
 #include "characters/Character.h"
@@ -188,6 +189,7 @@ void registerComponents() {
     registerComponent<BulletsThower>();
     registerComponent<Rotate>();
     registerComponent<BladeTrap>();
+    registerComponent<LevelProbe>();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ void BulletsThower::ShootBullet() {
     Bullets* bullet = shot->getComponent<Bullets>();
     if (!bullet) return;
     bullet->selfFaction = GameManager::Faction::EnemyArmy;
+    bullet->shooter = &entity();
     const engine::Vec3 dir = fireDirection();
     bullet->AddVelocity({dir.x * bulletSpeed, dir.y * bulletSpeed});
 }

@@ -31,9 +31,8 @@ protected:
 };
 
 // A node of the scene tree: name, active flag, layer, tag, local transform, parent, ordered
-// children and components. Owned by its parent, or by its scene when it is a root. Starts on a
-// cache line of its own, so that the fields every step reads (first below) take two lines.
-class alignas(64) Entity final : public Object {
+// children and components. Owned by its parent, or by its scene when it is a root.
+class Entity final : public Object {
 public:
     explicit Entity(std::string name = "Entity");
     ~Entity() override;
