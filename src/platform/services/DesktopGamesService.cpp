@@ -40,11 +40,23 @@ std::string decodeScores(const nlohmann::json& j, std::map<std::string, long lon
 
 }  // namespace
 
-// Writes the record's latest text on a thread of its own, so that the flush to the disk (tens of
+// Writes the records' latest texts on a thread of its own, so that the flush to the disk (tens of
 // milliseconds on a busy disk, a whole second seen with a record of 200 MB) never holds up a
-// frame. Only the newest text matters: one not yet written is replaced by the next.
+// frame. Only the newest text of a file matters: one not yet written is replaced by the next.
+// One writer serves every service alive in the process (a new world's service takes over from
+// the last one's while that one may still be writing), and it ends, having written everything,
+// with the last of them.
 class DesktopGamesService::Writer final {
 public:
+    static std::shared_ptr<Writer> shared() {
+        static std::mutex guard;
+        static std::weak_ptr<Writer> current;
+        std::lock_guard<std::mutex> lock(guard);
+        std::shared_ptr<Writer> writer = current.lock();
+        if (!writer) current = writer = std::make_shared<Writer>();
+        return writer;
+    }
+
     Writer() = default;
     ~Writer() {
         {
@@ -60,10 +72,8 @@ public:
     void post(std::string path, std::string text) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            pendingPath_ = std::move(path);
-            pendingText_ = std::move(text);
-            pending_ = true;
-            // Started by the first change: a service that only reads (most runs) costs no thread.
+            pending_[std::move(path)] = std::move(text);
+            // Started by the first change: a run that only reads the record costs no thread.
             if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         }
         wake_.notify_all();
@@ -71,21 +81,19 @@ public:
 
     void wait() {
         std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return !pending_ && !writing_; });
+        idle_.wait(lock, [this] { return pending_.empty() && !writing_; });
     }
 
 private:
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return pending_ || stopping_; });
-            if (!pending_) return;  // stopping, and everything written
-            const std::string path = std::move(pendingPath_);
-            const std::string text = std::move(pendingText_);
-            pending_ = false;
+            wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+            if (pending_.empty()) return;  // stopping, and everything written
+            auto next = pending_.extract(pending_.begin());
             writing_ = true;
             lock.unlock();
-            writeFileAtomically(path, text);  // logs a failure itself; the record in memory stays
+            writeFileAtomically(next.key(), next.mapped());  // logs a failure itself; the record in memory stays
             lock.lock();
             writing_ = false;
             idle_.notify_all();
@@ -94,14 +102,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::string pendingPath_, pendingText_;
-    bool pending_ = false;
+    std::map<std::string, std::string> pending_;  // by file
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
 
-DesktopGamesService::DesktopGamesService() : writer_(std::make_unique<Writer>()) {}
+DesktopGamesService::DesktopGamesService() : writer_(Writer::shared()) {}
 
 DesktopGamesService::~DesktopGamesService() = default;
 
@@ -255,6 +262,8 @@ DesktopGamesService::Record& DesktopGamesService::record() const {
     if (record_) return *record_;
     record_.emplace();
     file_ = filePath();
+    // A service of an earlier world may still have a text of this file on its way to the disk.
+    writer_->wait();
     std::string text;
     const FileRead read = readFile(file_, FileKind::GamesServiceRecord, text);
     if (read.status == ReadStatus::Missing) return *record_;

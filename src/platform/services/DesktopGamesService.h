@@ -21,9 +21,8 @@ namespace engine::services {
 // reports in the order they came ("history": "event <id> +n", "achievement <id> +n",
 // "unlock <id>", "score <id> n"), so a developer can follow what the game sent; the history is
 // bounded by its size in bytes, so the whole record stays well within what can be read back.
-// A change is turned into the file's text at once and written by a thread of the service's own
-// (flushed to the disk there), so a report never waits for the disk; a newer text replaces one
-// not yet written. The first unlock of an achievement shows a toast (the UI draws
+// A change is turned into the file's text at once and written by a writer thread (flushed to the
+// disk there), so a report never waits for the disk; a newer text replaces one not yet written. The first unlock of an achievement shows a toast (the UI draws
 // currentToast()) for a few seconds of real time, one after another.
 class DesktopGamesService final : public GamesService {
 public:
@@ -33,7 +32,7 @@ public:
     static constexpr std::size_t kHistoryBytes = 64 * 1024;
 
     DesktopGamesService();
-    ~DesktopGamesService() override;  // writes what is still to be written
+    ~DesktopGamesService() override;  // the last service alive writes what is still to be written
     DesktopGamesService(const DesktopGamesService&) = delete;
     DesktopGamesService& operator=(const DesktopGamesService&) = delete;
 
@@ -109,7 +108,7 @@ private:
     std::vector<Toast> toasts_;  // the first is on screen
     mutable std::optional<Record> record_;
     mutable std::string file_;  // where the record was read from
-    std::unique_ptr<Writer> writer_;
+    std::shared_ptr<Writer> writer_;
 };
 
 }  // namespace engine::services
