@@ -31,7 +31,7 @@ bool dataFolderWritable(std::string& reason);
 // ".broken.1", ".broken.2", ... when that is taken), so it can be recovered by hand. Returns the
 // new path, or "" with `error` set when it could not be moved.
 std::string moveAside(const std::string& path, std::string& error);
-// Reads a whole regular file of at most 16 MiB; false when it does not exist, is no regular file,
+// Reads a whole regular file of at most 32 MiB (a scene's bound); false when it does not exist, is no regular file,
 // is larger or cannot be read. Code that knows what it reads says so through readFile(path, kind,
 // contents) of FileRead.h, which has the bound of that kind and says why a file was refused.
 bool readFile(const std::string& path, std::string& contents);

@@ -65,7 +65,7 @@ std::size_t mostBytesOf(FileKind kind) {
         case FileKind::Save: return 64 * kKiB;
         case FileKind::GamesServiceRecord: return 1 * kMiB;
         case FileKind::Scene:
-        case FileKind::Template:
+        case FileKind::Template: return 32 * kMiB;
         case FileKind::InputScript: return 16 * kMiB;
         case FileKind::Settings: return 1 * kMiB;
     }

@@ -16,8 +16,8 @@ enum class FileKind {
     // history (DesktopGamesService::kHistoryBytes). 1 MiB is ten times what it ever writes.
     GamesServiceRecord,
     // Scenes and level files: a load builds at most 20,000 entities (LoadContext::kMostEntities),
-    // and an entity with its components takes under 800 bytes in our files (the largest level,
-    // about 36 KB, holds 60 of them at 600 bytes).
+    // and an entity with its components takes about 400 bytes in our levels (Level 29: 98 in
+    // 36 KB) and at most 1.1 KB in any of our files: 32 MiB holds 20,000 of the largest.
     Scene,
     // Templates under the same entity bound.
     Template,

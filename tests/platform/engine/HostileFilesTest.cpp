@@ -310,8 +310,8 @@ TEST_F(HostileFilesTest, EachKindReadsAFileAtItsBoundAndRefusesOneByteMore) {
     };
     for (const Bound& b : {Bound{engine::FileKind::Save, 64 * 1024, "a saved file"},
                            Bound{engine::FileKind::GamesServiceRecord, 1024 * 1024, "the games-service record"},
-                           Bound{engine::FileKind::Scene, 16 * 1024 * 1024, "a scene file"},
-                           Bound{engine::FileKind::Template, 16 * 1024 * 1024, "a template"},
+                           Bound{engine::FileKind::Scene, 32 * 1024 * 1024, "a scene file"},
+                           Bound{engine::FileKind::Template, 32 * 1024 * 1024, "a template"},
                            Bound{engine::FileKind::InputScript, 16 * 1024 * 1024, "an input script"},
                            Bound{engine::FileKind::Settings, 1024 * 1024, "a settings file"}}) {
         SCOPED_TRACE(b.what);
