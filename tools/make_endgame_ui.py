@@ -89,8 +89,9 @@ def label(name, value, size, pos, box_size, color="uiText", bold=False, shadow=T
 
 
 def button(name, caption, pos, size, face, outline, caption_color, extra=None, icon=None):
+    # ButtonUI: every button of the two screens clicks like the rest of the interface.
     comps = [rect_transform(size, pos), image(face, "RoundedRect", 18, outline, 3, catches=True),
-             {"type": "UIButton"}] + (extra or [])
+             {"type": "UIButton"}, {"type": "ButtonUI"}] + (extra or [])
     children = []
     if icon:
         children.append(icon)
@@ -155,7 +156,9 @@ def endgame_menu():
         label("amount", "0", 60, (46, -14), (200, 80), "gold", bold=True),
     ])
     buttons = mt.entity("buttons", components=[rect_transform((620, 90), (0, -185))], children=[
-        button("Home", "Home", (-150, 0), (250, 84), "uiButtonMuted", "outline", "uiText", [click("HomeButtonPressed")]),
+        # The back key leaves the level's end for the main menu: what was won is saved by then.
+        button("Home", "Home", (-150, 0), (250, 84), "uiButtonMuted", "outline", "uiText",
+               [click("HomeButtonPressed"), {"type": "UIBackKey"}]),
         button("Replay", "Replay", (150, 0), (250, 84), "uiButton", "uiButtonOutline", "uiText",
                [click("ReplayButtonPressed")]),
         button("Next", "Next", (150, 0), (250, 84), "uiButtonAccent", "goldDark", "uiTextDark",
@@ -192,10 +195,12 @@ def offer_part(name, title, ribbon_color, ribbon_outline, title_color, info_chil
 
 
 def ads_popup():
+    # The reward the video doubles, big, and what it becomes beside it ("x2 = +60").
     win = offer_part("win", "Double your reward!", "gold", "goldDark", "uiTextDark", [
-        burst("Burst", 190, (-120, 0), PALE_GOLD),
-        coin("Coin", 104, (-120, 0)),
-        label("RewardText", "+0", 76, (70, 0), (260, 110), "gold", bold=True),
+        burst("Burst", 190, (-150, 0), PALE_GOLD),
+        coin("Coin", 104, (-150, 0)),
+        label("RewardText", "+0", 76, (30, 14), (220, 100), "gold", bold=True),
+        label("DoubledText", "x2 = +0", 34, (30, -58), (260, 44), "uiText", bold=True),
     ], "Watch a short video to double it.")
     soldier = mt.entity("Soldier", components=[rect_transform((150, 150), (-110, 0))], children=[
         box("Back", (150, 150), (0, 0), "playerBlue", "Circle", outline="playerBlueDark"),
@@ -206,14 +211,18 @@ def ads_popup():
         label("ReviveText", "+1", 76, (80, 0), (220, 110), "uiText", bold=True),
     ], "Watch a video: a fresh soldier joins in.")
     buttons = mt.entity("Buttons", components=[rect_transform((620, 90), (0, -180))], children=[
-        button("SkipButton", "No thanks", (-150, 0), (270, 84), "uiButtonMuted", "outline", "uiText"),
+        # The back key declines the offer, as "No thanks" does.
+        button("SkipButton", "No thanks", (-150, 0), (270, 84), "uiButtonMuted", "outline", "uiText",
+               [{"type": "UIBackKey"}]),
         button("AdsButton", "\u25b6 Watch", (150, 0), (270, 84), "uiButtonAccent", "goldDark", "uiTextDark",
                [{"type": "AdsButton"}]),
     ])
     return {
         "name": "AdsPopup",
         "active": False,
-        "components": [rect_transform((0, 0), stretch=True), image("uiDim", catches=True), {"type": "AdsPopup"}],
+        # The shade reaches past the reference rectangle: in a letterboxed window the bands around
+        # it are shaded too, and no click there reaches the level below.
+        "components": [rect_transform((2400, 1600), stretch=True), image("uiDim", catches=True), {"type": "AdsPopup"}],
         "children": [
             box("Panel", OFFER, (0, 0), PANEL_SOLID, "RoundedRect", 28, "outline"),
             win, lose, buttons,

@@ -1,6 +1,7 @@
 #include "platform/engine/Entity.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/Lifecycle.h"
@@ -80,7 +81,20 @@ void Entity::setLocalRotation(float degrees) {
 
 void Entity::setLocalScale(Vec3 s) {
     localScale_ = s;
+    pictureScale_ = false;
     touchTransform();
+}
+
+void Entity::setPictureScale(Vec3 s) {
+    localScale_ = s;
+    pictureScale_ = true;
+    touchTransform();
+}
+
+bool Entity::scaleIsPicture() const {
+    for (const Entity* e = this; e; e = e->parent_)
+        if (e->pictureScale_) return true;
+    return false;
 }
 
 Vec2 Entity::transformPoint(Vec2 local) const {
@@ -270,6 +284,9 @@ TreeIndex& Entity::treeIndex() const {
 }
 
 Component& Entity::attach(std::unique_ptr<Component> component) {
+    // Its hooks would run on an entity whose memory goes at once (destroyed entities are freed
+    // as their destruction is applied): whoever still holds it kept a raw pointer.
+    assert(isAlive() && "a component added to a destroyed entity");
     component->entity_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));

@@ -114,7 +114,7 @@ void ArmyPopupHandler::OnAddButtonPress() {
         UiManager::Instance().showInfoPopup(kArmySlotsFull);
         return;
     }
-    if (!DataGateway::player->addArmySlot(-1)) UiManager::Instance().showInfoPopup("Not enough gem to add new slot");
+    if (!DataGateway::player->addArmySlot(-1)) UiManager::Instance().showInfoPopup("Not enough gold to add new slot");
 }
 
 void ArmyPopupHandler::OnCloseButtonPress() { UiManager::Instance().showArmyPopup(false); }
