@@ -26,5 +26,8 @@ void gamesServiceRecord(const std::uint8_t* data, std::size_t size);
 // The bytes as a sound cache file: read through the bounded reader and checked against a clip's
 // recipe hash and sample count, both as a real clip would and as the file's own header claims.
 void soundCacheFile(const std::uint8_t* data, std::size_t size);
+// The bytes as a shared level: as a level code (the editor's paste) and as a level file (its
+// import), and what reads is taken into My levels.
+void sharedLevel(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzzing

@@ -79,7 +79,7 @@ void LevelManager::InitFirstTime() {
 
 void LevelManager::SpawnArmyFromData() {
     // A level played from the editor brings the army its maker picked.
-    if (LevelRehearsal* rehearsal = LevelRehearsal::current()) {
+    if (LevelRehearsal* rehearsal = LevelRehearsal::current(); rehearsal && !rehearsal->army.empty()) {
         for (const std::string& entry : rehearsal->army) {
             char kind[32] = {};
             int level = 0, count = 0;
