@@ -98,12 +98,16 @@ def load_replay(level):
 
 def recorded_starts(level):
     """The frames (from the level's start) at which its phases began when its replay was recorded,
-    as tools/level_timings.json keeps them; [] without."""
+    as tools/level_timings.json keeps them (a level's entry is the list of frames, or an object
+    whose "begins" is that list beside the recorded rhythms); [] without."""
     try:
         with open(os.path.join(ROOT, "tools", "level_timings.json")) as f:
-            return list(json.load(f).get(str(level), []))
+            entry = json.load(f).get(str(level), [])
     except (OSError, ValueError):
         return []
+    if isinstance(entry, dict):
+        entry = entry.get("begins", [])
+    return [int(v) for v in entry if isinstance(v, (int, float))]
 
 
 def recorded_moves(replay, geometry, phase_starts):

@@ -83,15 +83,17 @@ TEST(LevelDocument, FieldsReadTheTemplateUntilThePieceOverridesThem) {
     ASSERT_GE(laser, 0);
     const PieceKind& spikeKind = *doc.kindOf(0, spikes);
     const PieceKind& laserKind = *doc.kindOf(0, laser);
-    EXPECT_EQ(doc.fieldValue(0, spikes, fieldNamed(spikeKind, "Rest time")), json(1.4));  // the level's
+    EXPECT_EQ(doc.fieldValue(0, spikes, fieldNamed(spikeKind, "Rest time")), json(1.3));  // the level's
     EXPECT_EQ(doc.fieldValue(0, laser, fieldNamed(laserKind, "Off time")), json(0.1));    // the template's
     EXPECT_EQ(doc.fieldValue(0, rope, fieldNamed(*doc.kindOf(0, rope), "Hook start")), json::array({1.2, 0.45}));
 
     ASSERT_TRUE(doc.setField(0, laser, fieldNamed(laserKind, "Off time"), 0.5));
     EXPECT_EQ(doc.fieldValue(0, laser, fieldNamed(laserKind, "Off time")), json(0.5));
+    // The level's laser turns (its own Rotate); the new value joins it as the piece's own.
     const json& own = doc.piece(0, laser)["components"];
-    ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0], (json{{"type", "LaserTrap"}, {"invisibleTime", 0.5}}));
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]["type"], "Rotate");
+    EXPECT_EQ(own[1], (json{{"type", "LaserTrap"}, {"invisibleTime", 0.5}}));
     // The same value again is no step.
     const std::size_t steps = doc.history().size();
     EXPECT_FALSE(doc.setField(0, laser, fieldNamed(laserKind, "Off time"), 0.5));
@@ -103,18 +105,18 @@ TEST(LevelDocument, AGroundBlockTakesItsTopStripAlong) {
     LevelDocument doc;
     std::string error;
     ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
-    const int cliff = childNamed(doc, 0, "Right Cliff");
+    const int cliff = childNamed(doc, 0, "Far Cliff");
     ASSERT_GE(cliff, 0);
     const auto topPosition = [&] {
         for (const json& c : doc.phaseEntity(0)["children"])
-            if (c["name"] == "Right Cliff Top") return c["position"];
+            if (c["name"] == "Far Cliff Top") return c["position"];
         return json(nullptr);
     };
-    EXPECT_EQ(topPosition(), json::array({8.0, -1.06}));
+    EXPECT_EQ(topPosition(), json::array({7.75, 1.53}));
     ASSERT_TRUE(doc.movePiece(0, cliff, {9.0f, -3.0f}));
-    EXPECT_EQ(topPosition(), json::array({9.0, -0.06}));
+    EXPECT_EQ(topPosition(), json::array({9.0, 1.23}));
     const std::size_t before = doc.phaseEntity(0)["children"].size();
-    ASSERT_TRUE(doc.removePiece(0, childNamed(doc, 0, "Right Cliff")));
+    ASSERT_TRUE(doc.removePiece(0, childNamed(doc, 0, "Far Cliff")));
     EXPECT_EQ(doc.phaseEntity(0)["children"].size(), before - 2);
     EXPECT_TRUE(topPosition().is_null());
 }

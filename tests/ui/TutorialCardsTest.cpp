@@ -60,7 +60,7 @@ struct Window {
 
 // In each of the first levels, at each window size, the card that says to drag the hook onto the
 // flag leaves the flag, the hook and the rope's start in sight. In Level 2 the flag is up on the
-// right, where the card sits at first: the card moves to the bottom.
+// right, where the card sits at first at 16:9: the card moves to the bottom.
 TEST_F(TutorialCardsTest, TheCardsLeaveTheFlagTheHookAndTheRopeInSight) {
     start(1280, 720);
     for (const Window size : {Window{1280, 720}, Window{800, 600}, Window{1920, 1080}}) {
@@ -76,7 +76,10 @@ TEST_F(TutorialCardsTest, TheCardsLeaveTheFlagTheHookAndTheRopeInSight) {
                     EXPECT_FALSE(overlap(face(id), r)) << id << " covers (" << r.x << ", " << r.y << ")";
             }
             const auto* placement = find(kCards + "ingame_1/tutorial_image")->getComponent<TutorialCardPlacement>();
-            if (level == 2) {
+            // At 16:9 the card at the top would cover Level 2's flag, up on its wall: it moves
+            // to the bottom. At 4:3 the view is narrower around the same place and the flag
+            // stands clear of the card's first place, so it stays (the checks above hold either way).
+            if (level == 2 && size.w * 9 == size.h * 16) {
                 EXPECT_TRUE(placement->atBottom());
             }
         }
