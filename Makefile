@@ -11,7 +11,7 @@ PREFIX ?= /usr/local
 # make fuzz FUZZ_SECONDS=900 runs each fuzz target that long (default 60 s); see fuzz/README.md.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-asan fuzz deps build build-debug build-asan build-fuzz bench install format clean
+.PHONY: play test test-asan fuzz assets deps build build-debug build-asan build-fuzz bench install format clean
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -27,6 +27,11 @@ fuzz: deps build-fuzz
 
 deps:
 	@bash scripts/setup-deps
+
+# Rewrites every generated file (the tools/make_*.py scripts, in order) and lists each tool's files
+# in docs/levels.md. Needs Python 3 only, not the build.
+assets:
+	python3 scripts/make-assets
 
 # The game alone, optimised.
 build:

@@ -29,14 +29,21 @@ public:
     void addGold(int amount);
 
     // Buys one more army slot; -1 means the usual slot price. False, with nothing changed, when
-    // the player cannot pay.
+    // the limit is already PlayerData::kMostArmyLimit or the player cannot pay.
     bool addArmySlot(int price);
     int getArmyLimit() const { return data.armyLimit; }
+    // Whether the limit has reached the most the popup sells (no slot can be bought).
+    bool armySlotsFull() const { return data.armyLimit >= PlayerData::kMostArmyLimit; }
 
     bool getMusicConfig() const { return data.music; }
     bool getSoundConfig() const { return data.sound; }
     void setMusic(bool enable) { data.music = enable; }
     void setSound(bool enable) { data.sound = enable; }
+
+    // The best the player did in a level won, or nullptr for a level without a result.
+    const LevelResult* getLevelResult(int level) const;
+    // A victory's result: each count keeps the best of this one and those before; saves.
+    void recordLevelResult(const LevelResult& result);
 
     void AddWatchedTut(Tutorial::id id);
     bool CheckIsTutWatched(Tutorial::id id) const;

@@ -60,6 +60,10 @@ TEST(CommandLineTest, UnusableValuesExitWithTwoAndTheirReasonBeforeAnyWindow) {
         {"--fixed-dt nan", "--fixed-dt: takes a finite number, not nan"},
         {"--fixed-dt -inf", "--fixed-dt: takes a finite number, not -inf"},
         {"--frames nan", "--frames: Value nan not in range"},
+        {"--edit '" + data.file("Missing.json") + "'", "--edit: cannot read " + data.file("Missing.json")},
+        {"--edit '" + data.file("Wrong.json") + "'", "--edit: " + data.file("Wrong.json") + ": this level does not fit this version of the game"},
+        {"--edit '" + data.file("Huge.json") + "'", "--edit: " + data.file("Huge.json") + ": this is not a shared level"},
+        {"--edit --level 3", "--level excludes --edit"},
     };
     for (const Case& c : cases) {
         const bool bounded = c.args.find("--frames") != std::string::npos || c.args.find("--seconds") != std::string::npos;
@@ -96,6 +100,25 @@ TEST(CommandLineTest, AWindowSmallerThanTheMinimumIsRefused) {
     }
     const RunResult smallest = runGame("--headless --frames 1 --window 480x320 --data-dir '" + data.path() + "'");
     EXPECT_EQ(smallest.exitCode, 0) << smallest.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Beyond an 8K display a window costs gigabytes; and a number too long for an int must not wrap
+// around into a small one (4294967776 is 2^32 + 480).
+TEST(CommandLineTest, AWindowLargerThanTheMaximumOrNotAPairOfNumbersIsRefused) {
+    testing_support::TempDir data;
+    for (const std::string size : {"4294967776x720", "1280x4294967616", "16384x16384", "7681x720", "1280x4321",
+                                   "-1280x720", "+1280x720", "1280x 720", "1280X720", "1280x720x", "99999999999x720"}) {
+        const RunResult r = runGame("--headless --frames 1 --window '" + size + "' --data-dir '" + data.path() + "'");
+        EXPECT_EQ(r.exitCode, 2) << size << "\n" << r.output;
+        EXPECT_NE(r.output.find("at least 480x320 and at most 7680x4320"), std::string::npos) << size << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Stopped after"), std::string::npos) << size;
+    }
+    const RunResult largest = runGame("--headless --frames 1 --window 7680x4320 --data-dir '" + data.path() + "'");
+    EXPECT_EQ(largest.exitCode, 0) << largest.output;
 }
 
 }  // namespace

@@ -13,11 +13,14 @@ using nlohmann::json;
 
 namespace {
 
+// A campaign level by name, or the editor's fixture (a boulder level of two phases, puzzle and
+// battle, kept as it was when these tests were written).
 json readLevel(const std::string& name) {
     json doc;
     std::string error;
-    EXPECT_TRUE(engine::Resources::readJsonFile(engine::Resources::root() + "/scenes/" + name + ".json", doc, error))
-        << error;
+    const std::string file = name == "Boulder" ? std::string(HOOKBRIDGE_SOURCE_DIR) + "/tests/fixtures/editor/BoulderLevel.json"
+                                               : engine::Resources::root() + "/scenes/" + name + ".json";
+    EXPECT_TRUE(engine::Resources::readJsonFile(file, doc, error)) << error;
     return doc;
 }
 
@@ -75,7 +78,7 @@ TEST(LevelDocument, FieldsReadTheTemplateUntilThePieceOverridesThem) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;
     const int spikes = childNamed(doc, 0, "Timed Spikes");
     const int laser = childNamed(doc, 0, "Laser");
     const int rope = childNamed(doc, 0, "Rope");
@@ -83,17 +86,15 @@ TEST(LevelDocument, FieldsReadTheTemplateUntilThePieceOverridesThem) {
     ASSERT_GE(laser, 0);
     const PieceKind& spikeKind = *doc.kindOf(0, spikes);
     const PieceKind& laserKind = *doc.kindOf(0, laser);
-    EXPECT_EQ(doc.fieldValue(0, spikes, fieldNamed(spikeKind, "Rest time")), json(1.3));  // the level's
+    EXPECT_EQ(doc.fieldValue(0, spikes, fieldNamed(spikeKind, "Rest time")), json(1.4));  // the level's
     EXPECT_EQ(doc.fieldValue(0, laser, fieldNamed(laserKind, "Off time")), json(0.1));    // the template's
     EXPECT_EQ(doc.fieldValue(0, rope, fieldNamed(*doc.kindOf(0, rope), "Hook start")), json::array({1.2, 0.45}));
 
     ASSERT_TRUE(doc.setField(0, laser, fieldNamed(laserKind, "Off time"), 0.5));
     EXPECT_EQ(doc.fieldValue(0, laser, fieldNamed(laserKind, "Off time")), json(0.5));
-    // The level's laser turns (its own Rotate); the new value joins it as the piece's own.
     const json& own = doc.piece(0, laser)["components"];
-    ASSERT_EQ(own.size(), 2u);
-    EXPECT_EQ(own[0]["type"], "Rotate");
-    EXPECT_EQ(own[1], (json{{"type", "LaserTrap"}, {"invisibleTime", 0.5}}));
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0], (json{{"type", "LaserTrap"}, {"invisibleTime", 0.5}}));
     // The same value again is no step.
     const std::size_t steps = doc.history().size();
     EXPECT_FALSE(doc.setField(0, laser, fieldNamed(laserKind, "Off time"), 0.5));
@@ -104,19 +105,19 @@ TEST(LevelDocument, AGroundBlockTakesItsTopStripAlong) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
-    const int cliff = childNamed(doc, 0, "Far Cliff");
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;
+    const int cliff = childNamed(doc, 0, "Right Cliff");
     ASSERT_GE(cliff, 0);
     const auto topPosition = [&] {
         for (const json& c : doc.phaseEntity(0)["children"])
-            if (c["name"] == "Far Cliff Top") return c["position"];
+            if (c["name"] == "Right Cliff Top") return c["position"];
         return json(nullptr);
     };
-    EXPECT_EQ(topPosition(), json::array({7.75, 1.53}));
+    EXPECT_EQ(topPosition(), json::array({8.0, -1.06}));
     ASSERT_TRUE(doc.movePiece(0, cliff, {9.0f, -3.0f}));
-    EXPECT_EQ(topPosition(), json::array({9.0, 1.23}));
+    EXPECT_EQ(topPosition(), json::array({9.0, -0.06}));
     const std::size_t before = doc.phaseEntity(0)["children"].size();
-    ASSERT_TRUE(doc.removePiece(0, childNamed(doc, 0, "Far Cliff")));
+    ASSERT_TRUE(doc.removePiece(0, childNamed(doc, 0, "Right Cliff")));
     EXPECT_EQ(doc.phaseEntity(0)["children"].size(), before - 2);
     EXPECT_TRUE(topPosition().is_null());
 }
@@ -125,7 +126,7 @@ TEST(LevelDocument, PhasesKeepTheirNamesPlacesAndReferencesInOrder) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;  // puzzle, battle
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;  // puzzle, battle
     ASSERT_EQ(doc.phaseCount(), 2);
     ASSERT_EQ(doc.addPhase("PUZZLE"), 2);
     ASSERT_TRUE(doc.movePhase(1, 2));  // the battle goes last
@@ -179,7 +180,7 @@ TEST(LevelDocument, FiveHundredRandomEditsUndoAndRedoExactly) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;
     const json start = doc.scene();
     std::mt19937 rng(20270102);
     const auto pick = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -252,4 +253,26 @@ TEST(LevelDocument, ADragIsOneStepAndANewEditDropsTheRedo) {
     EXPECT_EQ(doc.scene(), placed);
     ASSERT_TRUE(doc.rotatePiece(0, chest, 90));
     EXPECT_FALSE(doc.redo());
+}
+
+// A level file edited by hand may have any shape; the document takes only what the loader takes.
+TEST(LevelDocument, ALevelOfTheWrongShapeIsRefusedNotWalked) {
+    testing_support::TestWorld tw;
+    const char* shapes[] = {
+        R"({"entities": [{"name": "Phase 1", "components": [{"type": "PhaseManager"}], "children": 3}]})",
+        R"({"entities": [{"name": 7, "components": [{"type": "PhaseManager"}]}]})",
+        R"({"entities": [{"name": "Phase 1", "components": "PhaseManager"}]})",
+        R"({"entities": [{"name": "Phase 1", "components": [{"type": "PhaseManager"}], "children": [[]]}]})",
+        R"({"entities": [{"name": "Just scenery"}]})",
+        R"({"entities": 1})",
+        R"([1])",
+    };
+    for (const char* text : shapes) {
+        LevelDocument doc;
+        const json before = doc.scene();
+        std::string error;
+        EXPECT_FALSE(doc.open(json::parse(text), error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(doc.scene(), before) << "a refused level leaves the document as it was";
+    }
 }
