@@ -14,6 +14,9 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.h"
+#endif
 
 namespace engine {
 
@@ -128,6 +131,9 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
         return false;
     }
     syncFolder(folderOf(path));
+#ifdef __EMSCRIPTEN__
+    web::persistDataFolder();  // from the page's memory into the browser's storage
+#endif
     return true;
 }
 
