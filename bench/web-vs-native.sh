@@ -10,8 +10,9 @@
 # puppeteer-core (tests/web/run.sh installs it into build/web/node).
 #
 # What is timed. Native: the windowed game under Xvfb, drawing through SDL's OpenGL renderer
-# (Mesa's llvmpipe: software), with a fixed frame time so that it runs unthrottled; its frame is
-# the wall time from its first present to its exit over the frames it played. Browser: headless
+# (Mesa's llvmpipe: software) without vsync, with a fixed frame time so that it runs unthrottled;
+# its frame is the wall time from its first present to its exit over the frames it played. The
+# same headless (no drawing at all) is the floor of what the game's own frame costs. Browser: headless
 # Chromium, drawing through the same SDL renderer on WebGL (SwiftShader: software), at the page's
 # 60 frames a second; its frame is the time of each pass of the main loop the browser calls
 # (input, the world's frame, the draw calls), timed by the page. The browser's rasteriser works
@@ -35,17 +36,20 @@ save=$(python3 -c "import json, sys; print(json.load(open(sys.argv[1]))['save'])
 work=$(mktemp -d "${TMPDIR:-/tmp}/hookbridge-web-bench.XXXXXX")
 xvfb_pid= server_pid=
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$server_pid" ] && { kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; } || true
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
   rm -rf "$work"
   return 0
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM
 failed() { echo "web-vs-native: $*" >&2; exit 1; }
 source "$repo/tests/smoke/xvfb.sh"
 start_xvfb "$work"
 
-export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=opengl
+# No vsync natively: the fixed frame time then runs the frames back to back, each as long as it
+# costs (with vsync, Xvfb's 60 Hz would set the pace).
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0
 # Native first frame: the main menu, as bench/startup_bench starts it (median of 5).
 native_first=()
 for _ in 1 2 3 4 5; do
@@ -55,16 +59,24 @@ for _ in 1 2 3 4 5; do
 done
 native_first_ms=$(printf '%s\n' "${native_first[@]}" | sort -n | sed -n 3p)
 
-# Native level: from the first present to the exit.
-cp -r "$repo/tests/replays/$save" "$work/save"
-"$program" --data-dir "$work/save" --level "$level" --input "$replay" --seconds "$seconds" --fixed-dt 0.0166666667 \
-  --report-first-frame >"$work/native.out" 2>"$work/native.log"
-end=$(python3 -c 'import time; print(time.monotonic())')
-first_at=$(sed -nE 's/^First frame presented at ([0-9.]+) s.*/\1/p' "$work/native.out")
-[ -n "$first_at" ] || failed "the native run presented no frame (a display?): $(tail -n 3 "$work/native.log")"
-native_frames=$(sed -nE 's/.*Stopped after ([0-9]+) frames.*/\1/p' "$work/native.log")
-native_outcome=$(sed -nE 's/^\[info\] (level ".*" ended: .*)/\1/p' "$work/native.log")
-native_mean=$(python3 -c "print(($end - $first_at) * 1000 / ($native_frames - 1))")
+# Native level, windowed and headless (the same frames, nothing drawn): from the first frame to
+# the exit, over the frames played. Prints "FRAMES MEAN_MS OUTCOME".
+native_level() {
+  local name=$1
+  shift
+  rm -rf "$work/$name" && cp -r "$repo/tests/replays/$save" "$work/$name"
+  "$program" "$@" --data-dir "$work/$name" --level "$level" --input "$replay" --seconds "$seconds" \
+    --fixed-dt 0.0166666667 --report-first-frame >"$work/$name.out" 2>"$work/$name.log"
+  local end first_at frames outcome
+  end=$(python3 -c 'import time; print(time.monotonic())')
+  first_at=$(sed -nE 's/^First frame [a-z ]+ at ([0-9.]+) s.*/\1/p' "$work/$name.out")
+  [ -n "$first_at" ] || failed "the native run ($name) showed no frame: $(tail -n 3 "$work/$name.log")"
+  frames=$(sed -nE 's/.*Stopped after ([0-9]+) frames.*/\1/p' "$work/$name.log")
+  outcome=$(sed -nE 's/^\[info\] (level ".*" ended: .*)/\1/p' "$work/$name.log")
+  echo "$frames $(python3 -c "print(($end - $first_at) * 1000 / ($frames - 1))") $outcome"
+}
+read -r native_frames native_mean native_outcome < <(native_level windowed)
+read -r headless_frames headless_mean headless_outcome < <(native_level headless --headless)
 
 # The browser: the page served here, the same level and recording.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
@@ -75,15 +87,19 @@ ln -sf "$repo/bench/web_frames.mjs" "$node_dir/web_frames.mjs"
 web=$(HOOKBRIDGE_SOURCE=$repo node --preserve-symlinks-main --preserve-symlinks "$node_dir/web_frames.mjs" \
   "http://127.0.0.1:$port/index.html" "$chromium" "$level")
 
-python3 - "$web" "$native_first_ms" "$native_frames" "$native_mean" "$native_outcome" "$level" "$seconds" <<'PY'
+python3 - "$web" "$native_first_ms" "$native_frames" "$native_mean" "$native_outcome" "$level" "$seconds" \
+  "$headless_frames" "$headless_mean" "$headless_outcome" <<'PY'
 import json, sys
 web = json.loads(sys.argv[1])
 native_first, native_frames, native_mean = float(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
+headless_frames, headless_mean = int(sys.argv[8]), float(sys.argv[9])
 print(f"Level {sys.argv[6]}, its recording for {sys.argv[7]} s of game time")
-print(f"  native:  {native_frames} frames, {native_mean:.2f} ms a frame; {sys.argv[5]}")
-print(f"  browser: {web['frames']} frames, {web['meanMs']:.2f} ms a frame (median {web['medianMs']:.2f}, "
+print(f"  native, windowed: {native_frames} frames, {native_mean:.2f} ms a frame; {sys.argv[5]}")
+print(f"  native, headless: {headless_frames} frames, {headless_mean:.2f} ms a frame; {sys.argv[10]}")
+print(f"  browser: {web['playedFrames']} frames ({web['frames']} timed), {web['meanMs']:.2f} ms a frame (median {web['medianMs']:.2f}, "
       f"95th percentile {web['p95Ms']:.2f}); {web['outcome']}")
-print(f"  frame, browser / native: {web['meanMs'] / native_mean:.2f}x")
+print(f"  frame, browser / native windowed: {web['meanMs'] / native_mean:.2f}x; "
+      f"browser / native headless (which draws nothing): {web['meanMs'] / headless_mean:.2f}x")
 print(f"First frame: native {native_first:.0f} ms after the process started (main menu, median of 5); "
       f"browser {web['coldFirstFrameMs']:.0f} ms after the page was asked for in a new browser, "
       f"{web['firstFrameMs']:.0f} ms on a reload")

@@ -1,13 +1,14 @@
 // The browser side of bench/web-vs-native.sh: a busy level played in headless Chromium from its
-// recorded solution, timing every pass of the game's main loop (the body the browser calls once
-// per animation frame: input, the world's frame, drawing) from the level's request to its end,
-// and the first frame after the page was asked for.
+// recorded solution, with the native run's command line (--level N --input RECORDING --seconds S
+// --fixed-dt 1/60, through the page's "arg" values), timing every pass of the game's main loop
+// (the body the browser calls once per animation frame: input, the world's frame, drawing), and
+// the first frame after the page was asked for.
 //
 //   node bench/web_frames.mjs URL CHROMIUM LEVEL
 //
-// Prints one JSON line: {"coldFirstFrameMs" (a new browser), "firstFrameMs" (the page again, its
-// files revalidated), "frames", "meanMs", "medianMs", "p95Ms", "outcome"}; the first frames are
-// counted from the page's navigation start.
+// Prints one JSON line: {"coldFirstFrameMs" (the main menu in a new browser), "firstFrameMs" (the
+// level's page, its files revalidated), "frames" (timed), "playedFrames" (the game's own count),
+// "meanMs", "medianMs", "p95Ms", "outcome"}; first frames count from the navigation's start.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -41,17 +42,6 @@ async function waitFor(what, test, seconds) {
     await sleep(10);
   }
 }
-async function toPage(page, answer) {
-  if (!answer) return null;
-  return run(page, ([px, py]) => {
-    const c = Module.canvas, r = c.getBoundingClientRect();
-    return { x: r.left + (px * r.width) / c.width, y: r.top + (py * r.height) / c.height };
-  }, JSON.parse(answer));
-}
-const widget = async (page, p) =>
-  toPage(page, await run(page, (q) => Module.ccall('hookbridge_widget_centre', 'string', ['string'], [q]), p));
-const worldPoint = async (page, [x, y]) =>
-  toPage(page, await run(page, (wx, wy) => Module.ccall('hookbridge_world_to_screen', 'string', ['number', 'number'], [wx, wy]), x, y));
 const mainMenu = (page) => waitFor('the main menu', async () => {
   const s = await state(page);
   return s.scene === 'MainMenu' && s.frames > 30;
@@ -76,53 +66,38 @@ try {
       postMainLoop: () => {
         const now = performance.now();
         if (window.firstFrameAt === null) window.firstFrameAt = now;  // since navigation start
-        if (window.timing) window.frameTimes.push(now - begun);
+        if (sessionStorage.getItem('timing')) window.frameTimes.push(now - begun);
       },
     };
   });
   // index.html sets Module itself: the hooks are copied over it before the game starts.
-  await page.goto(url, { waitUntil: 'load' });
+  // A fixed frame time, as the native side runs: the same game time in every frame on both.
+  await page.goto(`${url}?arg=--fixed-dt&arg=${1 / 60}`, { waitUntil: 'load' });
   await mainMenu(page);
   const coldFirstFrameMs = await run(page, () => window.firstFrameAt);
+  // The run the native side makes, on the page: the level from the start, its recording played
+  // by the game itself (its input scripts) from the level's save, stopping after the recording's
+  // game time. The save and the recording go into the browser's storage first.
+  const files = fs.readdirSync(saveDir).map((f) => [f, fs.readFileSync(path.join(saveDir, f), 'utf8')]);
+  files.push(['recording.json', JSON.stringify(replay)]);
   const before = await run(page, () => Module.hookbridgeStorage.syncs);
   await run(page, (entries) => {
     for (const [name, text] of entries) FS.writeFile('/data/' + name, text);
     Module.hookbridgePersist();
-  }, fs.readdirSync(saveDir).map((f) => [f, fs.readFileSync(path.join(saveDir, f), 'utf8')]));
-  await waitFor('the save in IndexedDB', () => run(page, (n) => Module.hookbridgeStorage.syncs > n, before), 20);
-  await page.reload({ waitUntil: 'load' });
-  await mainMenu(page);
+  }, files);
+  await waitFor('the files in IndexedDB', () => run(page, (n) => Module.hookbridgeStorage.syncs > n, before), 20);
+  const from = log.length;
+  const gameArgs = ['--level', level, '--input', '/data/recording.json', '--seconds', replay.seconds];
+  await run(page, () => sessionStorage.setItem('timing', '1'));
+  await page.goto(`${url}?arg=--fixed-dt&arg=${1 / 60}${gameArgs.map((a) => `&arg=${a}`).join('')}`);
+  const stopped = await waitFor('the end of the run', () => log.slice(from).find((l) => /Stopped after/.test(l)), 180);
+  const outcome = log.slice(from).find((l) => / ended: /.test(l)) ?? '(the level did not end)';
   const firstFrameMs = await run(page, () => window.firstFrameAt);
-
-  // The level by its number in the main menu's box, then its recording against the game's clock.
-  const field = await widget(page, 'MainMenuUI/LevelField/Input');
-  await page.mouse.click(field.x, field.y);
-  await page.keyboard.type(String(level));
-  const go = await widget(page, 'MainMenuUI/LevelField/GoButton');
-  const start = (await state(page)).time;
-  await run(page, () => { window.timing = true; });
-  await page.mouse.click(go.x, go.y);
-  for (const e of replay.events) {
-    await waitFor(`the clock at ${e.t} s`, async () => (await state(page)).time - start >= e.t, 120);
-    if (e.pointer === 'up') { await page.mouse.up(); continue; }
-    if (e.click) {
-      const at = await widget(page, e.click);
-      if (at) await page.mouse.click(at.x, at.y);
-      continue;
-    }
-    if (!e.world) continue;
-    const at = await worldPoint(page, e.world);
-    await page.mouse.move(at.x, at.y);
-    if (e.pointer === 'down') await page.mouse.down();
-  }
-  const outcome = await waitFor('the end of the level', () => log.find((l) => / ended: /.test(l)), 120);
-  // As long as the native run plays: the recording's length in game time.
-  await waitFor('the end of the recording', async () => (await state(page)).time - start >= replay.seconds, 120);
-  await run(page, () => { window.timing = false; });
+  const playedFrames = Number(stopped.match(/after (\d+) frames/)[1]);
   const times = (await run(page, () => window.frameTimes)).sort((a, b) => a - b);
   const mean = times.reduce((a, b) => a + b, 0) / times.length;
   console.log(JSON.stringify({
-    coldFirstFrameMs, firstFrameMs, frames: times.length, meanMs: mean,
+    coldFirstFrameMs, firstFrameMs, frames: times.length, playedFrames, meanMs: mean,
     medianMs: times[Math.floor(times.length / 2)], p95Ms: times[Math.floor(times.length * 0.95)],
     outcome: outcome.replace(/^\[info\] /, ''),
   }));

@@ -17,10 +17,12 @@ Module.preRun.push(function () {
 });
 
 // The browser's window sets the canvas size (the page's CSS); the game's own minimum stands.
+// Each "arg" of the page's address goes on to the game's command line: tests and benchmarks run
+// index.html?arg=--fixed-dt&arg=0.0166667 for a frame time that does not follow the clock.
 Module.arguments = Module.arguments || [
   '--data-dir', hookbridgeDataFolder,
   '--window', Math.max(480, window.innerWidth) + 'x' + Math.max(320, window.innerHeight),
-];
+].concat(new URLSearchParams(window.location.search).getAll('arg'));
 
 // syncs: finished writes to IndexedDB; pending: one is running or asked for.
 Module.hookbridgeStorage = { syncs: 0, failures: 0, running: false, again: false };

@@ -182,8 +182,10 @@ try {
   });
   await page.setViewport({ width: 1280, height: 720, hasTouch: true });
 
-  // 1. A fresh browser: the page loads and shows the main menu.
-  await page.goto(url, { waitUntil: 'load' });
+  // 1. A fresh browser: the page loads and shows the main menu. The game runs on a fixed frame
+  // time, as the replays do headless: each frame of the page is 1/60 s of the game's time however
+  // busy the machine is, so the recording lands on the frames it was made on.
+  await page.goto(`${url}?arg=--fixed-dt&arg=${1 / 60}`, { waitUntil: 'load' });
   await mainMenu(page);
   const loadingHidden = await run(page, () => getComputedStyle(document.getElementById('loading')).display === 'none');
   if (!loadingHidden) failed('the loading screen is still up over the main menu');
@@ -271,6 +273,8 @@ try {
   console.log(`browser test: after the reload the saved level is ${saved.level} (gold ${saved.gold}); a tap on PLAY starts Level 1`);
   console.log('browser test passed');
 } catch (e) {
+  // What the page showed when it went wrong.
+  for (const p of await browser.pages()) await p.screenshot({ path: path.join(outDir, 'failed.png') }).catch(() => {});
   if (!process.exitCode) {
     console.error(`browser test FAILED: ${e.stack}`);
     process.exitCode = 1;

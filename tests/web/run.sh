@@ -51,10 +51,11 @@ rm -f "$out"/*.png "$out"/page.log "$out"/server.log
 server_pid=
 cleanup() {
   # Only the server this script started, by its id.
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null; fi
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true; fi
   return 0
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM
 
 # A free port on the loopback, then the page served from it.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
