@@ -12,7 +12,10 @@
 # What is timed. Native: the windowed game under Xvfb, drawing through SDL's OpenGL renderer
 # (Mesa's llvmpipe: software) without vsync, with a fixed frame time so that it runs unthrottled;
 # its frame is the wall time from its first present to its exit over the frames it played. The
-# same headless (no drawing at all) is the floor of what the game's own frame costs. Browser: headless
+# same headless (no drawing at all) is the floor of what the game's own frame costs. The pair
+# that does the same work on both sides is the last: SDL's software renderer (the same C code,
+# native and WebAssembly) drawing each frame on the game's own thread, into the window's surface
+# natively and into the page's canvas in the browser. Browser: headless
 # Chromium, drawing through the same SDL renderer on WebGL (SwiftShader: software), at the page's
 # 60 frames a second; its frame is the time of each pass of the main loop the browser calls
 # (input, the world's frame, the draw calls), timed by the page. The browser's rasteriser works
@@ -77,6 +80,7 @@ native_level() {
 }
 read -r native_frames native_mean native_outcome < <(native_level windowed)
 read -r headless_frames headless_mean headless_outcome < <(native_level headless --headless)
+read -r soft_frames soft_mean soft_outcome < <(SDL_RENDER_DRIVER=software native_level software)
 
 # The browser: the page served here, the same level and recording.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
@@ -86,11 +90,14 @@ sleep 0.5
 ln -sf "$repo/bench/web_frames.mjs" "$node_dir/web_frames.mjs"
 web=$(HOOKBRIDGE_SOURCE=$repo node --preserve-symlinks-main --preserve-symlinks "$node_dir/web_frames.mjs" \
   "http://127.0.0.1:$port/index.html" "$chromium" "$level")
+web_soft=$(HOOKBRIDGE_SOURCE=$repo node --preserve-symlinks-main --preserve-symlinks "$node_dir/web_frames.mjs" \
+  "http://127.0.0.1:$port/index.html" "$chromium" "$level" software)
 
 python3 - "$web" "$native_first_ms" "$native_frames" "$native_mean" "$native_outcome" "$level" "$seconds" \
-  "$headless_frames" "$headless_mean" "$headless_outcome" <<'PY'
+  "$headless_frames" "$headless_mean" "$headless_outcome" "$web_soft" "$soft_frames" "$soft_mean" "$soft_outcome" <<'PY'
 import json, sys
 web = json.loads(sys.argv[1])
+web_soft, soft_frames, soft_mean = json.loads(sys.argv[11]), int(sys.argv[12]), float(sys.argv[13])
 native_first, native_frames, native_mean = float(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
 headless_frames, headless_mean = int(sys.argv[8]), float(sys.argv[9])
 print(f"Level {sys.argv[6]}, its recording for {sys.argv[7]} s of game time")
@@ -100,6 +107,11 @@ print(f"  browser: {web['playedFrames']} frames ({web['frames']} timed), {web['m
       f"95th percentile {web['p95Ms']:.2f}); {web['outcome']}")
 print(f"  frame, browser / native windowed: {web['meanMs'] / native_mean:.2f}x; "
       f"browser / native headless (which draws nothing): {web['meanMs'] / headless_mean:.2f}x")
+print("The same work on both sides: SDL's software renderer drawing every frame on the game's own thread")
+print(f"  native:  {soft_frames} frames, {soft_mean:.2f} ms a frame; {sys.argv[14]}")
+print(f"  browser: {web_soft['playedFrames']} frames ({web_soft['frames']} timed), {web_soft['meanMs']:.2f} ms a frame "
+      f"(median {web_soft['medianMs']:.2f}, 95th percentile {web_soft['p95Ms']:.2f}); {web_soft['outcome']}")
+print(f"  frame, browser / native: {web_soft['meanMs'] / soft_mean:.2f}x")
 print(f"First frame: native {native_first:.0f} ms after the process started (main menu, median of 5); "
       f"browser {web['coldFirstFrameMs']:.0f} ms after the page was asked for in a new browser, "
       f"{web['firstFrameMs']:.0f} ms on a reload")

@@ -4,7 +4,7 @@
 // (the body the browser calls once per animation frame: input, the world's frame, drawing), and
 // the first frame after the page was asked for.
 //
-//   node bench/web_frames.mjs URL CHROMIUM LEVEL
+//   node bench/web_frames.mjs URL CHROMIUM LEVEL [RENDERER]
 //
 // Prints one JSON line: {"coldFirstFrameMs" (the main menu in a new browser), "firstFrameMs" (the
 // level's page, its files revalidated), "frames" (timed), "playedFrames" (the game's own count),
@@ -14,7 +14,9 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [url, chromium, levelText] = process.argv.slice(2);
+// RENDERER: "webgl" (SDL's OpenGL ES renderer, the page's default) or "software" (SDL's
+// software renderer, the same code as natively, drawing into the page's canvas).
+const [url, chromium, levelText, renderer = 'webgl'] = process.argv.slice(2);
 const level = Number(levelText);
 const repo = process.env.HOOKBRIDGE_SOURCE;
 const replay = JSON.parse(fs.readFileSync(path.join(repo, `tests/replays/level-${level}.json`), 'utf8'));
@@ -57,11 +59,13 @@ try {
   page.on('console', (m) => log.push(m.text()));
   await page.setViewport({ width: 1280, height: 720 });
   // Every pass of the main loop, timed by the page around the game's own callback.
-  await page.evaluateOnNewDocument(() => {
+  await page.evaluateOnNewDocument((software) => {
     window.frameTimes = [];
     window.firstFrameAt = null;
     let begun = 0;
     window.Module = {
+      // SDL reads its hints from the environment, which the page's program keeps in ENV.
+      preRun: [() => { if (software) ENV.SDL_RENDER_DRIVER = 'software'; }],
       preMainLoop: () => { begun = performance.now(); },
       postMainLoop: () => {
         const now = performance.now();
@@ -69,7 +73,7 @@ try {
         if (sessionStorage.getItem('timing')) window.frameTimes.push(now - begun);
       },
     };
-  });
+  }, renderer === 'software');
   // index.html sets Module itself: the hooks are copied over it before the game starts.
   // A fixed frame time, as the native side runs: the same game time in every frame on both.
   await page.goto(`${url}?arg=--fixed-dt&arg=${1 / 60}`, { waitUntil: 'load' });
