@@ -21,6 +21,8 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsSystem.h"
 
+#include <box2d/box2d.h>
+
 namespace bench {
 
 // A headless world as the game runs it, on a data folder of its own.
@@ -87,7 +89,17 @@ public:
     }
 
     engine::World& world() { return game_.world(); }
+    // Everyone back to where the battle began, at full health: measured frames then hold the
+    // walk toward the enemy as well as the melee, cycle after cycle (see kCycle).
+    void reset() {
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            if (Character* c = characters[i].get()) {
+                c->entity().setPosition(engine::Vec3(starts[i], 0.0f));
+                c->_currentHp = kHealth;
+            }
+    }
     std::vector<engine::Ref<Character>> characters;
+    std::vector<engine::Vec2> starts;
     engine::PhysicsSystem* physics = nullptr;
 
 private:
@@ -100,10 +112,78 @@ private:
         c->hp = kHealth;
         c->_currentHp = kHealth;
         characters.emplace_back(c);
+        starts.push_back(at);
     }
 
     GameWorld game_;
 };
+
+// The work of one physics step, counted the same way on every side of a comparison: bodies whose
+// position changed, bodies awake after the step, touching contacts, blows landed.
+struct StepWork {
+    double moved = 0, awake = 0, contacts = 0, blows = 0;
+    StepWork& operator+=(const StepWork& o) {
+        moved += o.moved;
+        awake += o.awake;
+        contacts += o.contacts;
+        blows += o.blows;
+        return *this;
+    }
+    StepWork per(double steps) const { return {moved / steps, awake / steps, contacts / steps, blows / steps}; }
+};
+
+// Bodies awake and contacts touching in a Box2D world, after its step.
+inline void countWorld(const b2World& world, StepWork& work) {
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->IsAwake() && b->GetType() != b2_staticBody) work.awake += 1;
+    for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching()) work.contacts += 1;
+}
+
+// What the game's battle did in one step, from its characters before and after.
+class GameWork {
+public:
+    explicit GameWork(const GameBattle& battle) : battle_(battle) { snapshot(); }
+    // Call after each frame (one step): counts its work and keeps its state for the next.
+    StepWork step() {
+        StepWork work;
+        for (std::size_t i = 0; i < battle_.characters.size(); ++i) {
+            const Character* c = battle_.characters[i].get();
+            if (!c) continue;
+            if (c->entity().position().xy() != positions_[i]) work.moved += 1;
+            const int lost = health_[i] - c->_currentHp;
+            if (lost > 0) work.blows += static_cast<double>(lost) / static_cast<double>(perBlow(*c));
+        }
+        countWorld(battle_.physics->world(), work);
+        snapshot();
+        return work;
+    }
+    const std::vector<engine::Vec2>& positions() const { return positions_; }
+
+private:
+    // All of one side share a template: one blow on a character costs the same every time.
+    int perBlow(const Character& struck) const {
+        for (const engine::Ref<Character>& other : battle_.characters)
+            if (other && other->selfFaction != struck.selfFaction) return std::max(1, other->atk - struck.def);
+        return 1;
+    }
+    void snapshot() {
+        positions_.resize(battle_.characters.size());
+        health_.resize(battle_.characters.size());
+        for (std::size_t i = 0; i < battle_.characters.size(); ++i)
+            if (const Character* c = battle_.characters[i].get()) {
+                positions_[i] = c->entity().position().xy();
+                health_[i] = c->_currentHp;
+            }
+    }
+    const GameBattle& battle_;
+    std::vector<engine::Vec2> positions_;
+    std::vector<int> health_;
+};
+
+// Frames of one battle cycle: the sides walk the gap between them (about a second), then fight;
+// then everyone is put back (GameBattle::reset) and it starts again.
+constexpr int kCycle = 150;
 
 // Two seconds of the battle as the game plays it, frame by frame (one physics step each), so that
 // the steps measured next find it as a player would: in the melee, the hurt effects of the first

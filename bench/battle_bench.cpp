@@ -1,19 +1,26 @@
-// The game's physics step in a battle of n characters, each paired in the same process with its
-// limits:
-//   box2d      a raw b2World holding copies of the same bodies, moved where the game moved them;
-//              the cost of b2World::Step (and the teleports) alone.
+// The game's physics step in a battle of n characters as the game plays it, frame by frame (one
+// physics step a frame: attack timers count down in frames, so blows land and characters walk
+// only in frames), each paired in the same process with its limits, doing the same work:
+//   box2d      a raw b2World holding copies of the same bodies; each step the bodies the game
+//              moved are teleported where it put them (SetTransform, which wakes them), then
+//              b2World::Step: the Box2D calls the engine's physics makes, and nothing else.
 //   reference  plain C++ of the same battle rules (nearest enemy, keep apart from allies, walk,
 //              attack on a timer) over a raw b2World of the same bodies: arrays and a grid, no
-//              components.
-// Reported per step in microseconds, and as ratios: game/reference, engine physics/box2d. The
-// summary after the table gives the growth of the step from 100 to 400 characters as a power of n.
+//              components; the units that moved are teleported, then the world steps.
+// Each side counts its work per step (bodies moved, bodies awake after the step, touching
+// contacts, blows landed) and prints it beside the times, so that the ratios can be seen to
+// compare like with like. The game's step is timed inside the frames it plays (hooks and the
+// physics systems, World::setTimingFrames); a headless frame is held against its own step.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "BattleBench.h"
@@ -42,7 +49,8 @@ b2Body* makeBox(b2World& world, Vec2 at, Vec2 size, Vec2 offset) {
     return body;
 }
 
-// Copies of the game's character bodies, teleported each step to where the game put them.
+// Copies of the game's character bodies, teleported each step to where the game put those that
+// moved.
 class RawMirror {
 public:
     explicit RawMirror(const bench::GameBattle& battle) : world_(b2Vec2(0.0f, -9.81f)) {
@@ -51,15 +59,24 @@ public:
             bodies_.push_back(makeBox(world_, c->entity().position().xy(), box->size(), box->offset()));
         }
     }
-    double step(const bench::GameBattle& battle) {
+    // One step to the positions the game's characters had after one of its steps.
+    double step(const std::vector<Vec2>& positions, bench::StepWork& work) {
         const auto start = Clock::now();
+        int moved = 0;
         for (std::size_t i = 0; i < bodies_.size(); ++i) {
-            const Vec2 p = battle.characters[i]->entity().position().xy();
-            bodies_[i]->SetTransform(b2Vec2(p.x, p.y), 0.0f);
+            const b2Vec2 p(positions[i].x, positions[i].y);
+            if (bodies_[i]->GetPosition() == p) continue;
+            // As the engine's teleport: a set transform wakes nothing, and a sleeping body makes
+            // no new contacts.
+            bodies_[i]->SetTransform(p, 0.0f);
             bodies_[i]->SetAwake(true);
+            ++moved;
         }
         world_.Step(engine::Time::fixedDeltaTime(), 8, 3);
-        return micros(Clock::now() - start);
+        const double us = micros(Clock::now() - start);
+        work.moved += moved;
+        bench::countWorld(world_, work);
+        return us;
     }
 
 private:
@@ -76,6 +93,7 @@ public:
             const auto* box = c->getComponent<engine::BoxCollider2D>();
             Unit u;
             u.position = c->entity().position().xy();
+            u.start = battle.starts[units_.size()];
             u.body = makeBox(world_, u.position, box->size(), box->offset());
             u.side = c->selfFaction == GameManager::Faction::PlayerArmy ? 0 : 1;
             u.speed = c->velocity;
@@ -84,6 +102,7 @@ public:
             u.atk = c->atk;
             u.def = c->def;
             u.hp = c->_currentHp;
+            u.fullHp = c->_currentHp;
             u.order = static_cast<int>(side_[u.side].size());
             u.cell = cellOf(u.position);
             side_[u.side].push_back(static_cast<int>(units_.size()));
@@ -92,9 +111,19 @@ public:
         for (int i = 0; i < static_cast<int>(units_.size()); ++i) grid_[units_[i].cell].push_back(i);
     }
 
-    double step() {
+    // Back to the start of a cycle, as GameBattle::reset: the positions and health it began with.
+    void reset() {
+        for (int i = 0; i < static_cast<int>(units_.size()); ++i) {
+            moveTo(i, units_[i].start);
+            units_[i].hp = units_[i].fullHp;
+        }
+    }
+
+    double step(bench::StepWork& work) {
+        if (steps_++ % bench::kCycle == 0) reset();
         const auto start = Clock::now();
         const float dt = engine::Time::fixedDeltaTime();
+        int blows = 0;
         for (int i = 0; i < static_cast<int>(units_.size()); ++i) {
             Unit& u = units_[i];
             u.timer -= dt;
@@ -104,41 +133,53 @@ public:
                     Unit& t = units_[u.target];
                     t.hp -= std::max(1, u.atk - t.def);
                     u.timer = u.delay;
+                    ++blows;
                 }
                 continue;
             }
             u.target = nearestEnemy(i);
             if (u.target >= 0) walk(i, units_[u.target].position, u.speed * dt);
         }
+        int moved = 0;
         for (const Unit& u : units_) {
-            u.body->SetTransform(b2Vec2(u.position.x, u.position.y), 0.0f);
+            const b2Vec2 p(u.position.x, u.position.y);
+            if (u.body->GetPosition() == p) continue;
+            u.body->SetTransform(p, 0.0f);
             u.body->SetAwake(true);
+            ++moved;
         }
         world_.Step(dt, 8, 3);
-        return micros(Clock::now() - start);
+        const double us = micros(Clock::now() - start);
+        work.moved += moved;
+        work.blows += blows;
+        bench::countWorld(world_, work);
+        return us;
     }
 
 private:
     struct Unit {
-        Vec2 position;
+        Vec2 position, start;
         b2Body* body = nullptr;
         int side = 0, order = 0, target = -1;
         float speed = 0, range = 0, delay = 0, timer = 0;
-        int atk = 0, def = 0, hp = 0;
-        long long cell = 0;
+        int atk = 0, def = 0, hp = 0, fullHp = 0;
+        int cell = 0;
     };
     static constexpr float kCell = 1.0f;
 
-    static long long cellKey(long long cx, long long cy) { return (cx << 32) ^ (cy & 0xFFFFFFFFll); }
-    static long long cellOf(Vec2 p) {
-        return cellKey(static_cast<long long>(std::floor(p.x / kCell)), static_cast<long long>(std::floor(p.y / kCell)));
+    // A flat grid over the battlefield (cells of kCell, kSide of them each way around the
+    // origin); a unit beyond it is filed in the edge cell, which only widens that cell.
+    static constexpr int kSide = 64;
+    static int axisCell(float v) {
+        return std::clamp(static_cast<int>(std::floor(v / kCell)) + kSide / 2, 0, kSide - 1);
     }
+    static int cellOf(Vec2 p) { return axisCell(p.y) * kSide + axisCell(p.x); }
     static float distance(Vec2 a, Vec2 b) { return Vec2::distance(a, b); }
 
     void moveTo(int i, Vec2 p) {
         Unit& u = units_[i];
         u.position = p;
-        const long long cell = cellOf(p);
+        const int cell = cellOf(p);
         if (cell == u.cell) return;
         std::erase(grid_[u.cell], i);
         grid_[cell].push_back(i);
@@ -156,13 +197,15 @@ private:
         const Vec2 dir = d < 1e-5f ? Vec2{} : away / d;
         walk(i, units_[i].position + dir, units_[i].speed * engine::Time::fixedDeltaTime());
     }
+    // The cells at exactly `reach` cells from p's (the ring), or all within it when `filled`.
     template <class F>
-    void forCellsAround(Vec2 p, int reach, F&& f) const {
-        const auto cx = static_cast<long long>(std::floor(p.x / kCell));
-        const auto cy = static_cast<long long>(std::floor(p.y / kCell));
-        for (long long x = cx - reach; x <= cx + reach; ++x)
-            for (long long y = cy - reach; y <= cy + reach; ++y)
-                if (auto it = grid_.find(cellKey(x, y)); it != grid_.end()) f(it->second);
+    void forCellsAround(Vec2 p, int reach, F&& f, bool filled = true) const {
+        const int cx = axisCell(p.x), cy = axisCell(p.y);
+        for (int y = std::max(0, cy - reach); y <= std::min(kSide - 1, cy + reach); ++y)
+            for (int x = std::max(0, cx - reach); x <= std::min(kSide - 1, cx + reach); ++x) {
+                if (!filled && std::abs(x - cx) != reach && std::abs(y - cy) != reach) continue;
+                if (const std::vector<int>& cell = grid_[y * kSide + x]; !cell.empty()) f(cell);
+            }
     }
     int firstAllyWithin(int i, float radius) const {
         const Unit& u = units_[i];
@@ -192,28 +235,39 @@ private:
                         best = j;
                     }
                 }
-            });
+            }, false);  // the ring alone: the cells inside it were looked at before
             if (best >= 0 && bestDistance <= static_cast<float>(reach) * kCell) break;
         }
         return best;
     }
 
     b2World world_;
+    long long steps_ = 0;
     std::vector<Unit> units_;
     std::vector<int> side_[2];
-    std::map<long long, std::vector<int>> grid_;
+    std::vector<std::vector<int>> grid_ = std::vector<std::vector<int>>(kSide * kSide);
 };
 
 struct StepFigures {
     double game = 0, hooks = 0, physics = 0, box2d = 0, reference = 0;
+    bench::StepWork gameWork, box2dWork, referenceWork;
 };
 std::map<int, StepFigures> figures;
 
 // The three sides take turns in blocks of steps, not step by step: each is measured in its own
 // steady state, its data in the caches as its previous step left them. Step by step, each side's
 // step would begin with the caches filled by the other two, which at 100 characters all three fit
-// in and at 400 do not: the growth with n would measure the benchmark's own eviction.
+// in and at 400 do not: the growth with n would measure the benchmark's own eviction. The raw
+// mirror replays the block's positions, kept as the game made them.
 constexpr int kTurn = 64;
+
+void counters(benchmark::State& state, const char* prefix, const bench::StepWork& w) {
+    const std::string p(prefix);
+    state.counters[p + "_moved"] = w.moved;
+    state.counters[p + "_awake"] = w.awake;
+    state.counters[p + "_contacts"] = w.contacts;
+    state.counters[p + "_blows"] = w.blows;
+}
 
 void BM_BattleStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -221,30 +275,39 @@ void BM_BattleStep(benchmark::State& state) {
     bench::intoTheMelee(battle);
     RawMirror raw(battle);
     Reference reference(battle);
-    for (int i = 0; i < 100; ++i) reference.step();
+    bench::GameWork gameWork(battle);
+    // The mirror starts where the game stands now.
+    bench::StepWork ignored;
+    raw.step(gameWork.positions(), ignored);
+    battle.world().setTimingFrames(true);
     StepFigures sum;
-    int owed = 0;  // game steps taken since the other two last had their turn
+    std::vector<std::vector<Vec2>> block;  // the game's positions after each step of the block
     auto othersTakeTheirTurn = [&] {
-        for (int i = 0; i < owed; ++i) sum.box2d += raw.step(battle);
-        for (int i = 0; i < owed; ++i) sum.reference += reference.step();
-        owed = 0;
+        for (const std::vector<Vec2>& positions : block) sum.box2d += raw.step(positions, sum.box2dWork);
+        for (std::size_t i = 0; i < block.size(); ++i) sum.reference += reference.step(sum.referenceWork);
+        block.clear();
     };
+    long long steps = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        battle.world().physicsHooks();
-        const auto hooksDone = Clock::now();
-        battle.world().physicsSystems();
-        const auto done = Clock::now();
-        const double game = micros(done - start);
-        state.SetIterationTime(game * 1e-6);
-        sum.game += game;
-        sum.hooks += micros(hooksDone - start);
-        sum.physics += micros(done - hooksDone);
-        if (++owed == kTurn) othersTakeTheirTurn();
+        if (steps++ % bench::kCycle == 0) battle.reset();
+        battle.world().frame(engine::Time::fixedDeltaTime());
+        const engine::World::FrameTimes& t = battle.world().lastFrameTimes();
+        const double hooks = t.hooksSeconds * 1e6, physics = t.systemsSeconds * 1e6;
+        state.SetIterationTime((hooks + physics) * 1e-6);
+        sum.game += hooks + physics;
+        sum.hooks += hooks;
+        sum.physics += physics;
+        sum.gameWork += gameWork.step();
+        block.push_back(gameWork.positions());
+        if (static_cast<int>(block.size()) == kTurn) othersTakeTheirTurn();
     }
     othersTakeTheirTurn();
+    battle.world().setTimingFrames(false);
     const double it = static_cast<double>(state.iterations());
-    StepFigures mean{sum.game / it, sum.hooks / it, sum.physics / it, sum.box2d / it, sum.reference / it};
+    StepFigures mean{sum.game / it,          sum.hooks / it,
+                     sum.physics / it,       sum.box2d / it,
+                     sum.reference / it,     sum.gameWork.per(it),
+                     sum.box2dWork.per(it),  sum.referenceWork.per(it)};
     figures[n] = mean;
     state.counters["hooks_us"] = mean.hooks;
     state.counters["physics_us"] = mean.physics;
@@ -252,6 +315,8 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["reference_us"] = mean.reference;
     state.counters["game/reference"] = mean.game / mean.reference;
     state.counters["physics/box2d"] = mean.physics / mean.box2d;
+    counters(state, "game", mean.gameWork);
+    counters(state, "ref", mean.referenceWork);
 }
 BENCHMARK(BM_BattleStep)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -295,8 +360,8 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_Raycast)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame at 200 characters (one physics step each: a frame of 0.02 s), against
-// that frame's physics step. With a camera, as a level has one over its battle (every character
-// in view), the frame also works out the view checks.
+// its own physics step (timed inside the frame). With a camera, as a level has one over its
+// battle (every character in view), the frame also works out the view checks.
 void headlessFrame(benchmark::State& state, bool camera) {
     const int n = static_cast<int>(state.range(0));
     bench::GameBattle battle(n);
@@ -306,20 +371,26 @@ void headlessFrame(benchmark::State& state, bool camera) {
         e.setPosition({0, 0, -10});
         e.addComponent<engine::Camera>();
     }
-    for (int i = 0; i < 100; ++i) battle.world().frame(engine::Time::fixedDeltaTime());
+    bench::intoTheMelee(battle);
+    bench::GameWork gameWork(battle);
+    bench::StepWork work;
+    battle.world().setTimingFrames(true);
     double frameTime = 0, stepTime = 0;
+    long long steps = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
+        if (steps++ % bench::kCycle == 0) battle.reset();
         battle.world().frame(engine::Time::fixedDeltaTime());
-        auto mid = Clock::now();
-        battle.world().physicsStep();  // paired: the step alone, on the same world
-        auto end = Clock::now();
-        frameTime += micros(mid - start);
-        stepTime += micros(end - mid);
-        state.SetIterationTime(micros(mid - start) * 1e-6);
+        const engine::World::FrameTimes& t = battle.world().lastFrameTimes();
+        frameTime += t.frameSeconds * 1e6;
+        stepTime += (t.hooksSeconds + t.systemsSeconds) * 1e6;
+        state.SetIterationTime(t.frameSeconds);
+        work += gameWork.step();
     }
-    state.counters["step_us"] = stepTime / static_cast<double>(state.iterations());
+    battle.world().setTimingFrames(false);
+    const double it = static_cast<double>(state.iterations());
+    state.counters["step_us"] = stepTime / it;
     state.counters["frame/step"] = frameTime / stepTime;
+    counters(state, "game", work.per(it));
     double alive = 0;
     for (const engine::Ref<Character>& c : battle.characters) alive += c ? 1 : 0;
     state.counters["characters"] = alive;  // at the end (one that leaves every view is gone)
@@ -342,8 +413,19 @@ int main(int argc, char** argv) {
         std::printf("\nbattle step growth from 100 to 400 characters: game n^%.2f, raw Box2D n^%.2f\n", growth,
                     rawGrowth);
     }
-    for (const auto& [n, f] : figures)
+    for (const auto& [n, f] : figures) {
         std::printf("n=%3d  game %8.1f us = %5.2fx reference (%7.1f us); engine physics %7.1f us = %5.2fx box2d (%6.1f us)\n",
                     n, f.game, f.game / f.reference, f.reference, f.physics, f.physics / f.box2d, f.box2d);
+        for (const auto& [side, w] : {std::pair{"game", f.gameWork}, std::pair{"box2d", f.box2dWork},
+                                      std::pair{"reference", f.referenceWork}}) {
+            std::printf("       %-9s per step: %6.1f bodies moved, %6.1f awake, %6.1f contacts", side, w.moved, w.awake,
+                        w.contacts);
+            // The mirror only moves bodies: the blows are the game's.
+            if (std::string_view(side) == "box2d")
+                std::printf("\n");
+            else
+                std::printf(", %5.2f blows\n", w.blows);
+        }
+    }
     return 0;
 }

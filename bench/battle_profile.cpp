@@ -1,14 +1,15 @@
 // A driver for profilers: the battle of battle_bench's BM_BattleStep at one size, its warm-up,
-// then a given number of the game's physics steps with nothing else in between, so that a
-// profile of the steps is the steps alone. Under callgrind, collection is switched on for the
-// measured steps only (run with --collect-atstart=no).
+// then a given number of the game's frames (one physics step each) played as the bench plays
+// them (everyone put back every bench::kCycle frames, so that characters walk and fight). Under
+// callgrind, collection is switched on for the measured frames only (run with
+// --collect-atstart=no); the step's share is World::runPhysicsSteps' inclusive cost.
 //
 //   battle_profile <characters> <steps> [warm-up count, default 100] [frames|steps]
 //
 // The warm-up is that many frames of the game (as battle_bench), or with "steps" that many
 // physics steps alone (which start nothing and end nothing: for comparing the two).
 //
-// After the steps it prints what the battle did in them, for comparing sizes: how many
+// After the frames it prints what the battle did in them, for comparing sizes: how many
 // characters moved per step, how many were attacking, how many bodies Box2D holds awake.
 #include <box2d/box2d.h>
 
@@ -34,7 +35,6 @@ int main(int argc, char** argv) {
     const int steps = std::atoi(argv[2]);
     const int warmUp = argc > 3 ? std::atoi(argv[3]) : 100;
     const std::string warmUpKind = argc > 4 ? argv[4] : "frames";
-    const bool measureFrames = getenv("BATTLE_PROFILE_FRAMES") != nullptr;
     if (n < 2 || steps < 1 || warmUp < 0 || (warmUpKind != "frames" && warmUpKind != "steps")) {
         std::fprintf(stderr, "characters: at least 2; steps: at least 1; warm-up: not negative, frames or steps\n");
         return 2;
@@ -62,13 +62,9 @@ int main(int argc, char** argv) {
     for (int s = 0; s < steps; ++s) {
         for (std::size_t i = 0; i < before.size(); ++i) before[i] = battle.characters[i]->entity().position().xy();
         const auto start = std::chrono::steady_clock::now();
+        if (s % bench::kCycle == 0) battle.reset();
         CALLGRIND_TOGGLE_COLLECT;
-        if (measureFrames) {
-            battle.world().frame(engine::Time::fixedDeltaTime());
-        } else {
-            battle.world().physicsHooks();
-            battle.world().physicsSystems();
-        }
+        battle.world().frame(engine::Time::fixedDeltaTime());
         CALLGRIND_TOGGLE_COLLECT;
         micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         for (std::size_t i = 0; i < before.size(); ++i)

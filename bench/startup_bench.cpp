@@ -1,13 +1,16 @@
-// Start of the real program on the main menu: `hookbridge --frames 1 --report-first-frame`.
-// Three figures per run:
-//   - first_frame_ms: from a timestamp the child takes right before exec to the return of the
-//     first frame's present, which the program prints on the monotonic clock (the same clock);
-//   - fork to exit (the benchmark's own time): the whole run, shutdown included, an upper bound;
-//   - peak_MB: the kernel's peak resident size of the child (ru_maxrss).
-// Headless always; windowed too when a display is there (run under xvfb-run, SDL_AUDIODRIVER is
-// set to dummy for the child; the bench holds a connection to the X server meanwhile). "Cold"
-// runs get an empty cache folder each (XDG_CACHE_HOME: no sound made before, no shader compiled
-// before by the GL driver); "warm" runs share one that a first, untimed run filled.
+// Start of the real program on the main menu, and what it holds against.
+//   BM_FirstFrame_Window: `hookbridge --frames 1 --report-first-frame` in a window against
+//     sdl_first_frame (bench/minimal), a program that opens a window of the same size through the
+//     same SDL renderer and presents one cleared frame, taking turns in the same run. Both print
+//     when their first present returned on the monotonic clock; the time counted is from a
+//     timestamp the child takes right before exec to that line. game/sdl is the ratio of medians.
+//   BM_FirstFrame_Headless: the game alone without a window (no limit to hold it against).
+//   BM_MenuPeak_*: the peak resident memory (ru_maxrss) of the whole process over seconds on the
+//     main menu, not one frame: music and sounds made, text drawn, the renderer's textures filled.
+// Windowed figures need a display (run under xvfb-run; SDL_AUDIODRIVER is set to dummy for the
+// children; the bench holds a connection to the X server meanwhile). All runs share a cache
+// folder (XDG_CACHE_HOME) that an untimed run of each program filled first: no shader compiled
+// before by the GL driver is a cost of the driver's first run on a machine, not of a start.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -52,9 +55,9 @@ std::optional<double> firstFrameMillis(const std::string& output) {
     return (presentedAt - execAt) * 1000.0;
 }
 
-Run runGame(const std::vector<std::string>& args, const std::string& dataDir, const std::string& cacheDir) {
-    std::vector<std::string> all{HOOKBRIDGE_BINARY, "--data-dir", dataDir, "--frames", "1", "--report-first-frame"};
-    all.insert(all.end(), args.begin(), args.end());
+// Runs the program (argv[0]) with the environment of a start; its output is read for the line
+// of its first frame.
+Run runProgram(std::vector<std::string> all, const std::string& cacheDir) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -93,6 +96,18 @@ Run runGame(const std::vector<std::string>& args, const std::string& dataDir, co
     return run;
 }
 
+constexpr int kWidth = 1280, kHeight = 720;
+
+Run runGame(const std::vector<std::string>& args, const std::string& dataDir, const std::string& cacheDir) {
+    std::vector<std::string> all{HOOKBRIDGE_BINARY, "--data-dir", dataDir, "--report-first-frame"};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(std::move(all), cacheDir);
+}
+
+Run runMinimal(const std::string& cacheDir) {
+    return runProgram({HOOKBRIDGE_MINIMAL_SDL_BINARY, std::to_string(kWidth), std::to_string(kHeight)}, cacheDir);
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -110,44 +125,88 @@ fs::path freshFolder(const std::string& what) {
     return dir;
 }
 
-enum class Cache { Cold, Warm };
+void skipAll(benchmark::State& state, const char* why) {
+    state.SkipWithError(why);
+    for (auto _ : state) {
+    }
+}
 
-void measure(benchmark::State& state, const std::vector<std::string>& args, Cache cache) {
+const std::vector<std::string> kOneWindowedFrame{"--frames", "1", "--window", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+
+// The game and the minimal SDL program in turns, each iteration one start of each.
+void firstFrameAgainstSdl(benchmark::State& state) {
     const fs::path dataDir = freshFolder("start-data");
-    const fs::path warmCache = freshFolder("start-cache");
-    if (cache == Cache::Warm && !runGame(args, dataDir.string(), warmCache.string()).ok) {
-        state.SkipWithError("the game did not run");
-        for (auto _ : state) {
-        }
+    const fs::path cache = freshFolder("start-cache");
+    if (!runGame(kOneWindowedFrame, dataDir.string(), cache.string()).ok || !runMinimal(cache.string()).ok) {
+        skipAll(state, "the game or the minimal SDL program did not run");
         return;
     }
-    std::vector<double> firstFrames, wholeRuns;
-    double peak = 0;
+    std::vector<double> game, sdl;
     for (auto _ : state) {
-        const fs::path cacheDir = cache == Cache::Cold ? freshFolder("start-cache") : warmCache;
-        const Run run = runGame(args, dataDir.string(), cacheDir.string());
-        if (cache == Cache::Cold) {
-            std::error_code ec;
-            fs::remove_all(cacheDir, ec);
-        }
-        if (!run.ok || run.firstFrameMillis < 0) {
-            state.SkipWithError(run.ok ? "the game did not report its first frame" : "the game did not run");
+        const Run g = runGame(kOneWindowedFrame, dataDir.string(), cache.string());
+        const Run m = runMinimal(cache.string());
+        if (!g.ok || !m.ok || g.firstFrameMillis < 0 || m.firstFrameMillis < 0) {
+            state.SkipWithError("a start did not report its first frame");
             break;
         }
-        state.SetIterationTime(run.millis * 1e-3);
-        firstFrames.push_back(run.firstFrameMillis);
-        wholeRuns.push_back(run.millis);
-        peak = std::max(peak, run.peakMegabytes);
+        state.SetIterationTime(g.firstFrameMillis * 1e-3);
+        game.push_back(g.firstFrameMillis);
+        sdl.push_back(m.firstFrameMillis);
     }
-    if (!firstFrames.empty()) {
-        state.counters["first_frame_ms"] = median(firstFrames);
-        state.counters["first_frame_min_ms"] = *std::min_element(firstFrames.begin(), firstFrames.end());
-        state.counters["to_exit_ms"] = median(wholeRuns);
-        state.counters["peak_MB"] = peak;
+    if (!game.empty()) {
+        state.counters["starts_each"] = static_cast<double>(game.size());
+        state.counters["game_ms"] = median(game);
+        state.counters["sdl_ms"] = median(sdl);
+        state.counters["game_min_ms"] = *std::min_element(game.begin(), game.end());
+        state.counters["sdl_min_ms"] = *std::min_element(sdl.begin(), sdl.end());
+        state.counters["game/sdl"] = median(game) / median(sdl);
     }
     std::error_code ec;
     fs::remove_all(dataDir, ec);
-    fs::remove_all(warmCache, ec);
+    fs::remove_all(cache, ec);
+}
+
+void firstFrameHeadless(benchmark::State& state) {
+    const fs::path dataDir = freshFolder("start-data");
+    const fs::path cache = freshFolder("start-cache");
+    const std::vector<std::string> args{"--headless", "--frames", "1"};
+    std::vector<double> firstFrames;
+    for (auto _ : state) {
+        const Run run = runGame(args, dataDir.string(), cache.string());
+        if (!run.ok || run.firstFrameMillis < 0) {
+            state.SkipWithError("the game did not report its first frame");
+            break;
+        }
+        state.SetIterationTime(run.firstFrameMillis * 1e-3);
+        firstFrames.push_back(run.firstFrameMillis);
+    }
+    if (!firstFrames.empty()) state.counters["first_frame_ms"] = median(firstFrames);
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+    fs::remove_all(cache, ec);
+}
+
+// Seconds on the main menu; the peak over the whole run.
+void menuPeak(benchmark::State& state, std::vector<std::string> args) {
+    const fs::path dataDir = freshFolder("start-data");
+    const fs::path cache = freshFolder("start-cache");
+    const double seconds = static_cast<double>(state.range(0));
+    args.insert(args.end(), {"--seconds", std::to_string(seconds)});
+    double peak = 0;
+    for (auto _ : state) {
+        const Run run = runGame(args, dataDir.string(), cache.string());
+        if (!run.ok) {
+            state.SkipWithError("the game did not run");
+            break;
+        }
+        state.SetIterationTime(run.millis * 1e-3);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["seconds_on_menu"] = seconds;
+    state.counters["peak_MB"] = peak;
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+    fs::remove_all(cache, ec);
 }
 
 // A desktop's X server always has other clients (the window manager, panels), so one start of the
@@ -188,18 +247,21 @@ bool haveDisplay(benchmark::State& state) {
     return false;
 }
 
-void BM_StartToFirstFrame_Headless(benchmark::State& state) { measure(state, {"--headless"}, Cache::Warm); }
-BENCHMARK(BM_StartToFirstFrame_Headless)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+void BM_FirstFrame_Headless(benchmark::State& state) { firstFrameHeadless(state); }
+BENCHMARK(BM_FirstFrame_Headless)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
-void BM_StartToFirstFrame_Window_Cold(benchmark::State& state) {
-    if (haveDisplay(state)) measure(state, {}, Cache::Cold);
+void BM_FirstFrame_Window(benchmark::State& state) {
+    if (haveDisplay(state)) firstFrameAgainstSdl(state);
 }
-BENCHMARK(BM_StartToFirstFrame_Window_Cold)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame_Window)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
-void BM_StartToFirstFrame_Window_Warm(benchmark::State& state) {
-    if (haveDisplay(state)) measure(state, {}, Cache::Warm);
+void BM_MenuPeak_Headless(benchmark::State& state) { menuPeak(state, {"--headless"}); }
+BENCHMARK(BM_MenuPeak_Headless)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MenuPeak_Window(benchmark::State& state) {
+    if (haveDisplay(state)) menuPeak(state, {"--window", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
 }
-BENCHMARK(BM_StartToFirstFrame_Window_Warm)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuPeak_Window)->Arg(10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -89,8 +89,9 @@ def label(name, value, size, pos, box_size, color="uiText", bold=False, shadow=T
 
 
 def button(name, caption, pos, size, face, outline, caption_color, extra=None, icon=None):
+    # ButtonUI: every button of the two screens clicks like the rest of the interface.
     comps = [rect_transform(size, pos), image(face, "RoundedRect", 18, outline, 3, catches=True),
-             {"type": "UIButton"}] + (extra or [])
+             {"type": "UIButton"}, {"type": "ButtonUI"}] + (extra or [])
     children = []
     if icon:
         children.append(icon)
@@ -192,10 +193,12 @@ def offer_part(name, title, ribbon_color, ribbon_outline, title_color, info_chil
 
 
 def ads_popup():
+    # The reward the video doubles, big, and what it becomes beside it ("x2 = +60").
     win = offer_part("win", "Double your reward!", "gold", "goldDark", "uiTextDark", [
-        burst("Burst", 190, (-120, 0), PALE_GOLD),
-        coin("Coin", 104, (-120, 0)),
-        label("RewardText", "+0", 76, (70, 0), (260, 110), "gold", bold=True),
+        burst("Burst", 190, (-150, 0), PALE_GOLD),
+        coin("Coin", 104, (-150, 0)),
+        label("RewardText", "+0", 76, (30, 14), (220, 100), "gold", bold=True),
+        label("DoubledText", "x2 = +0", 34, (30, -58), (260, 44), "uiText", bold=True),
     ], "Watch a short video to double it.")
     soldier = mt.entity("Soldier", components=[rect_transform((150, 150), (-110, 0))], children=[
         box("Back", (150, 150), (0, 0), "playerBlue", "Circle", outline="playerBlueDark"),
@@ -213,7 +216,9 @@ def ads_popup():
     return {
         "name": "AdsPopup",
         "active": False,
-        "components": [rect_transform((0, 0), stretch=True), image("uiDim", catches=True), {"type": "AdsPopup"}],
+        # The shade reaches past the reference rectangle: in a letterboxed window the bands around
+        # it are shaded too, and no click there reaches the level below.
+        "components": [rect_transform((2400, 1600), stretch=True), image("uiDim", catches=True), {"type": "AdsPopup"}],
         "children": [
             box("Panel", OFFER, (0, 0), PANEL_SOLID, "RoundedRect", 28, "outline"),
             win, lose, buttons,

@@ -22,7 +22,7 @@ Contracts with the code:
 - The turret fires its own projectile (Prefabs/Hazards/TurretBullet): created at the turret's
   root, it is drawn round that root, and it hits with the trap damage like every other hazard.
 - Movers name their path points by reference, so their visual children stay with them.
-- Every hazard root carries the tag "Trap": the phase manager clears them when a phase ends.
+- Every hazard root carries the tag "Trap": a phase clears its own hazards when it ends.
 """
 
 import math

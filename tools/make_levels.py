@@ -47,6 +47,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_puzzle as mp  # noqa: E402
 import make_templates as mt  # noqa: E402
+import level_looks as looks  # noqa: E402
 
 ROOT = mt.ROOT
 SCENES = os.path.join(ROOT, "assets", "scenes")
@@ -56,7 +57,7 @@ BINARY = os.path.join(ROOT, "build", "debug", "hookbridge")
 
 entity, rect, circle, poly, vec = mt.entity, mt.rect, mt.circle, mt.poly, mt.vec
 
-LEVEL_COUNT = 30
+LEVEL_COUNT = 25
 PHASE_SPACING = 24.0
 GROUND = -1.0            # top of the usual cliffs
 FAR = 11.5               # ground and background reach this far from a phase's centre
@@ -68,112 +69,7 @@ MARGIN = 0.6             # seconds between a phase's begin (camera arrived) and 
 
 # ---- themes -------------------------------------------------------------------------------------
 
-THEMES = {
-    "meadow": {
-        "skyTop": "#7cc4ee", "skyBottom": "#dff1fa", "sun": "#fff4b8",
-        "far": "#a8d5a2", "near": "#7fbf6a", "earth": "#8b5e3c", "earthDark": "#6a452a", "top": "#6cbf4a",
-        "detail": "tree",
-    },
-    "desert": {
-        "skyTop": "#f2a65a", "skyBottom": "#fde6c2", "sun": "#fff0c0",
-        "far": "#e8c48f", "near": "#d9a866", "earth": "#c98f4e", "earthDark": "#9c6a35", "top": "#e8c27a",
-        "detail": "cactus",
-    },
-    "snow": {
-        "skyTop": "#5b7fb8", "skyBottom": "#d8e6f5", "sun": "#f4f7ff",
-        "far": "#b9c9de", "near": "#e9f0f8", "earth": "#7d8aa0", "earthDark": "#5a6579", "top": "#f7fbff",
-        "detail": "pine",
-    },
-}
-
-
-def theme_of(level):
-    return ("meadow", "desert", "snow")[min(level // 10, 2)]
-
-
-def hill_top(x, x0, x1, base, height, bumps, seed):
-    a = 2 * math.pi * bumps * (x - x0) / (x1 - x0)
-    return base + height * (0.55 + 0.3 * math.sin(a + seed) + 0.15 * math.sin(2.3 * a + 2 * seed))
-
-
-def hills(name, x0, x1, base, height, color, order, bumps, seed):
-    """A band of rounded hills from x0 to x1 standing on `base`, as one polygon."""
-    n = bumps * 8
-    pts = [(x0, base - 8.0)] + [(x0 + (x1 - x0) * i / n, hill_top(x0 + (x1 - x0) * i / n, x0, x1, base, height,
-                                                                  bumps, seed)) for i in range(n + 1)]
-    pts.append((x1, base - 8.0))
-    return poly(name, (0, 0), pts, color, order, outline=False)
-
-
-def peaks(name, x0, x1, base, height, color, order, count, seed, caps=None):
-    pts = [(x0, base - 8.0), (x0, base)]
-    step = (x1 - x0) / count
-    parts = []
-    for i in range(count):
-        h = height * (0.7 + 0.3 * math.sin(seed + 1.7 * i))
-        px = x0 + step * (i + 0.5)
-        pts += [(px, base + h), (x0 + step * (i + 1), base + 0.2 * height)]
-        if caps:
-            parts.append(poly("%s Cap %d" % (name, i), (0, 0),
-                              [(px - step * 0.16, base + h * 0.72), (px, base + h), (px + step * 0.16, base + h * 0.72)],
-                              caps, order + 1, outline=False))
-    pts.append((x1, base - 8.0))
-    return [poly(name, (0, 0), pts, color, order, outline=False)] + parts
-
-
-def detail(kind, name, x, y, order):
-    if kind == "tree":
-        return entity(name, (x, y), children=[
-            rect("Trunk", (0, 0.45), (0.22, 0.9), "wood", order),
-            circle("Crown", (0, 1.2), 1.1, "#4f9a3c", order + 1, thin=True),
-        ])
-    if kind == "cactus":
-        return entity(name, (x, y), children=[
-            mt.rrect("Stem", (0, 0.7), (0.34, 1.4), "#5c9a4a", order, thin=True),
-            mt.rrect("Arm", (0.3, 0.8), (0.2, 0.6), "#5c9a4a", order, thin=True),
-        ])
-    return entity(name, (x, y), children=[
-        rect("Trunk", (0, 0.2), (0.18, 0.4), "wood", order),
-        poly("Needles", (0, 0), [(-0.6, 0.35), (0.6, 0.35), (0, 1.9)], "#3f6f5a", order + 1, thin=True),
-        poly("Snow", (0, 0), [(-0.25, 1.35), (0.25, 1.35), (0, 1.9)], "#ffffff", order + 2, outline=False),
-    ])
-
-
-def background(theme, x_min, x_max):
-    """The layered backdrop of a whole level: sky, sun, far and near layers, details."""
-    t = THEMES[theme]
-    x0, x1 = x_min - FAR - 2, x_max + FAR + 2
-    width = x1 - x0
-    mid = (x0 + x1) / 2
-    parts = [entity("Sky", (mid, 0.5), components=[mt.sprite("Rect", t["skyTop"], -100, size=(width, 15),
-                                                                gradientColor=t["skyBottom"], outline=False)])]
-    phases = int(round((x_max - x_min) / PHASE_SPACING)) + 1
-    for i in range(phases):
-        cx = x_min + i * PHASE_SPACING
-        parts.append(circle("Sun %d" % (i + 1), (cx + 5.5, 4.2), 1.6, t["sun"], -98, outline=False))
-    if theme == "snow":
-        parts += peaks("Far Peaks", x0, x1, -0.5, 4.5, t["far"], -96, int(width / 5), 0.7, caps="#ffffff")
-        near = ("Near Drifts", -2.2, 2.0, int(width / 9), 1.3)
-    elif theme == "desert":
-        parts.append(hills("Far Dunes", x0, x1, -0.6, 2.4, t["far"], -96, int(width / 10), 0.4))
-        parts += peaks("Mesas", x0, x1, -1.4, 2.2, "#c98a5a", -94, int(width / 12), 2.1)
-        near = ("Near Dunes", -2.4, 1.6, int(width / 7), 2.9)
-    else:
-        parts.append(hills("Far Hills", x0, x1, -0.4, 3.0, t["far"], -96, int(width / 9), 0.2))
-        near = ("Near Hills", -2.0, 2.0, int(width / 6), 1.9)
-    parts.append(hills(near[0], x0, x1, near[1], near[2], t["near"], -92, near[3], near[4]))
-    if theme == "meadow":
-        for i in range(int(width / 11)):
-            cx = x0 + 5 + i * 11
-            parts.append(entity("Cloud %d" % (i + 1), (cx, 3.3 + 0.6 * math.sin(i)), children=[
-                circle("A", (0, 0), (2.0, 0.9), "#ffffff", -97, outline=False),
-                circle("B", (0.6, 0.3), (1.3, 0.9), "#ffffff", -97, outline=False)]))
-    for i in range(int(width / 7)):
-        # Each tree, cactus or pine stands on the near layer, a little into it.
-        x = x0 + 3.5 + 7 * i + 1.3 * math.sin(3 * i)
-        parts.append(detail(t["detail"], "Detail %d" % (i + 1), x,
-                            hill_top(x, x0, x1, near[1], near[2], near[3], near[4]) - 0.25, -91))
-    return entity("Background", children=parts)
+THEMES, theme_of, background = looks.THEMES, looks.theme_of, looks.background
 
 
 # ---- pieces ------------------------------------------------------------------------------------
@@ -186,12 +82,58 @@ def block(theme, name, x0, x1, top=GROUND, bottom=-7.0):
     return b
 
 
-def block_top(theme, name, x0, x1, top=GROUND):
-    return rect(name, ((x0 + x1) / 2, top - 0.06), (x1 - x0, 0.16), THEMES[theme]["top"], -19)
+def ground(theme, name, x0, x1, top=GROUND, bottom=-7.0, seed=0):
+    """A block of solid ground with its land's dress on and in it."""
+    return [block(theme, name, x0, x1, top, bottom)] + looks.ground_dress(theme, name, x0, x1, top, bottom, seed)
 
 
-def ground(theme, name, x0, x1, top=GROUND, bottom=-7.0):
-    return [block(theme, name, x0, x1, top, bottom), block_top(theme, name + " Top", x0, x1, top)]
+def roof(theme, name, x0, x1, bottom, top=7.5, seed=0):
+    """An overhang: ground hanging from above the view down to `bottom`. The hook and the rope stay
+    under it, and its lower edge is dressed like a ledge seen from below."""
+    t = THEMES[theme]
+    b = block(theme, name, x0, x1, top, bottom)
+    return [b, rect(name + " Edge", ((x0 + x1) / 2, bottom + 0.08), (x1 - x0, 0.16), t["earthDark"], -19)] + \
+        looks.ground_dress(theme, name, x0, x1, bottom + 0.02, bottom - 0.5, seed)[1:2]
+
+
+def rock(theme, name, points):
+    """A rock the rope wraps around: an instance of the Boulder template with its own outline
+    (the collider's points and the drawn polygon's, the same), given here in phase coordinates."""
+    t = THEMES[theme]
+    cx = sum(p[0] for p in points) / len(points)
+    cy = sum(p[1] for p in points) / len(points)
+    rel = [(x - cx, y - cy) for x, y in points]
+    if mt.polygon_area(rel) < 0:
+        rel.reverse()
+    e = {"template": "Prefabs/Puzzle/Boulder", "name": name, "position": vec((cx, cy)),
+         "components": [{"type": "PolygonCollider2D", "points": [vec(p) for p in rel]}],
+         "overrides": {"Sprite": {"components": [{"type": "SpriteRenderer", "points": [vec(p) for p in rel],
+                                                  "color": t["rock"], "gradientColor": t["rockDark"]}]}}}
+    return [e] + looks.rock_dress(theme, name, (cx, cy), rel)
+
+
+# Rock outlines, in phase coordinates.
+def tooth(x, top, w=2.0, base=-7.0, lean=0.0):
+    """A spire standing up from below the view, its peak at (x + lean, top)."""
+    return [(x - w / 2, base), (x + w / 2, base), (x + lean + 0.12, top), (x + lean - 0.12, top)]
+
+
+def fang(x, bottom, w=1.6, top=7.5, lean=0.0):
+    """A spire hanging from above the view, its tip at (x + lean, bottom)."""
+    return [(x - w / 2, top), (x + lean - 0.12, bottom), (x + lean + 0.12, bottom), (x + w / 2, top)]
+
+
+def knob(x, y, r=1.0, sides=7, squash=1.0, turn=0.0):
+    """A floating boulder, a rounded polygon."""
+    return [(x + r * math.cos(turn + 2 * math.pi * i / sides), y + squash * r * math.sin(turn + 2 * math.pi * i / sides))
+            for i in range(sides)]
+
+
+def slab(x, y, w, h, tilt=0.0):
+    """A floating slab of rock, tilted by `tilt` degrees."""
+    c, s = math.cos(math.radians(tilt)), math.sin(math.radians(tilt))
+    return [(x + c * px - s * py, y + s * px + c * py) for px, py in
+            ((-w / 2, -h / 2), (w / 2, -h / 2), (w / 2, h / 2), (-w / 2, h / 2))]
 
 
 def chest(name, pos, size):
@@ -206,6 +148,19 @@ def hazard(template, name, pos, rot=0.0, **more):
     return e
 
 
+def sign(theme, name, pos, lines):
+    """A wooden board with a few words, standing in the scene where the player looks: the lesson of
+    the phase, shown by the phase itself."""
+    w = max(len(line) for line in lines) * 0.19 + 0.6
+    h = 0.42 * len(lines) + 0.3
+    parts = [entity(name, pos, children=[
+        mt.rrect("Board", (0, 0), (w, h), "wood", 30, radius=0.12),
+    ] + [entity("Line %d" % (i + 1), (0, h / 2 - 0.36 - 0.42 * i), components=[
+        {"type": "TextRenderer", "text": line, "fontSize": 0.34, "bold": True, "color": "white", "sortingOrder": 31}])
+        for i, line in enumerate(lines)])]
+    return parts
+
+
 # ---- phases ------------------------------------------------------------------------------------
 
 class Puzzle:
@@ -213,13 +168,16 @@ class Puzzle:
 
     kind = "PUZZLE"
 
-    def __init__(self, start, hook, checkpoint, drag, hold=(0.0, -4.5), holds=None):
+    def __init__(self, start, hook, checkpoint, drag, route, hold=(0.0, -4.8), holds=None):
         self.start, self.hook, self.checkpoint = start, hook, checkpoint
         self.drag = drag  # waypoints after the hook's place; the last one rests on the checkpoint
+        self.route = route  # the way the soldiers walk: the rope's anchor, what it wraps, the hook
         self.hold = hold
         self.holds = holds  # [(offset, seconds)] of the finger after the drag; None: one long hold
         self.parts = []
-        self.route = [start]
+        self.hazards = []  # names of the hazards of this phase
+        self.periods = []  # the periods of its timed hazards: the rhythms worth trying first
+        self.taken = []  # per chest, in order: whether the recorded solution's soldiers take it
 
     def add(self, *parts):
         self.parts += parts
@@ -228,20 +186,34 @@ class Puzzle:
     def path(self):
         return [self.hook] + list(self.drag)
 
+    def naive_path(self):
+        """What a player who has not looked drags: straight from the hook to the flag."""
+        return [self.hook, self.drag[-1]]
+
     def entities(self):
         cp = {"template": "Prefabs/Puzzle/CheckpointArea", "name": "Checkpoint", "position": vec(self.checkpoint)}
         return list(self.parts) + [mp.rope_at(self.start, self.hook), cp]
+
+    def geometry(self):
+        """What makes the phase's place: anchor, hook, checkpoint and the solid shapes."""
+        shapes = []
+        for p in self.parts:
+            if p.get("template") in ("Prefabs/Puzzle/GroundBlock", "Prefabs/Puzzle/Boulder"):
+                shapes.append((p["position"], p.get("scale"),
+                               p.get("components", [{}])[0].get("points") if p.get("components") else None))
+        return self.start, self.hook, self.checkpoint, shapes
 
 
 class Battle:
     kind = "BATTLE"
 
-    def __init__(self, enemies, floor=-3.0):
+    def __init__(self, enemies, floor=-3.0, hills=()):
         self.enemies = enemies
         self.floor = floor
+        self.hills = hills  # [(x0, x1, height)]: raised ground the fight runs over
 
 
-def battle_entities(theme, name, b):
+def battle_entities(theme, name, b, seed):
     button = entity("Start", components=[
         {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
          "anchoredPosition": [0, 40], "sizeDelta": [260, 84]},
@@ -253,7 +225,10 @@ def battle_entities(theme, name, b):
         {"type": "UIText", "text": "Fight!", "fontSize": 40, "bold": True, "color": "white", "alignment": "Center",
          "verticalAlignment": "Middle", "raycastTarget": False},
     ])])
-    return ground(theme, "Ground", -FAR, FAR, top=b.floor) + [
+    floor = []
+    for i, (x0, x1, h) in enumerate(b.hills):
+        floor += ground(theme, "Rise %d" % (i + 1), x0, x1, top=b.floor + h, bottom=b.floor - 0.5, seed=seed + i)
+    return ground(theme, "Ground", -FAR, FAR, top=b.floor, seed=seed) + floor + [
         entity("Battle", components=[
             {"type": "BattleArea", "enemyToSpawn": list(b.enemies),
              "armySpawnPos": {"ref": name + "/Battle/ArmySpawn"},
@@ -266,64 +241,12 @@ def battle_entities(theme, name, b):
     ]
 
 
-# Recipes of puzzle phases. Each returns a Puzzle in phase coordinates; hazards and chests are
-# added by the level. The soldiers walk the rope: from its start over the rocks it wraps around
-# to the hook, so a chest or a hazard is placed against that path (`route`).
-
-START = (-5.3, GROUND)
-HOOK = (-4.1, -0.55)
-
-
 def lerp(a, b, f):
     return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
 
 
-def gap(theme, cp_x=6.0):
-    """A plain chasm: drag the hook straight across."""
-    p = Puzzle(START, HOOK, (cp_x, GROUND), [(0.0, 0.4), (cp_x - 0.6, -0.3)])
-    p.route = [START, (cp_x - 0.6, -0.3)]
-    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR))
-
-
-def pillar(theme, peak_x=0.0):
-    """A stone pillar in the chasm: the rope must go over its peak."""
-    p = Puzzle(START, HOOK, (6.0, GROUND), [(-2.6, 3.2), (peak_x + 2.2, 3.2), (5.4, -0.3)])
-    p.route = [START, (peak_x, 1.55), (5.4, -0.3)]
-    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR),
-                 {"template": "Prefabs/Puzzle/Pillar", "name": "Pillar", "position": [peak_x, -1]})
-
-
-def ledge(theme):
-    """A boulder hangs above a lower chasm; the checkpoint is on a higher ledge."""
-    p = Puzzle(START, HOOK, (6.0, 2.0), [(-2.0, 3.4), (3.0, 3.6), (5.4, 2.6)])
-    p.route = [START, (0.5, 1.65), (5.4, 2.6)]
-    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Ledge", 4.0, FAR, top=2.0),
-                 {"template": "Prefabs/Puzzle/Boulder", "name": "Boulder", "position": [0.5, 0.4]})
-
-
-def boulder(theme, y=-0.3):
-    """A boulder in the middle of the chasm: over it, the rope is out of reach of what lies
-    beneath."""
-    top = y + 1.2
-    p = Puzzle(START, HOOK, (6.0, GROUND), [(-2.2, top + 1.6), (2.2, top + 1.6), (5.4, -0.3)])
-    p.route = [START, (0.0, top + 0.05), (5.4, -0.3)]
-    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Right Cliff", 4.5, FAR),
-                 {"template": "Prefabs/Puzzle/Boulder", "name": "Boulder", "position": [0.0, y]})
-
-
-def valley(theme):
-    """The far side lies low: down across the chasm, under nothing."""
-    p = Puzzle(START, HOOK, (6.0, -3.0), [(0.0, -1.2), (5.4, -2.3)])
-    p.route = [START, (5.4, -2.3)]
-    return p.add(*ground(theme, "Left Cliff", -FAR, -5.0), *ground(theme, "Low Shore", 4.0, FAR, top=-3.0))
-
-
-LAYOUTS = {"gap": gap, "pillar": pillar, "ledge": ledge, "boulder": boulder, "valley": valley}
-
-
-def on_route(p, f):
-    """The point at fraction f of the way the soldiers walk."""
-    pts = p.route
+def along(pts, f):
+    """The point at fraction f of the length of a polyline."""
     lengths = [math.dist(a, b) for a, b in zip(pts, pts[1:])]
     d = f * sum(lengths)
     for (a, b), l in zip(zip(pts, pts[1:]), lengths):
@@ -333,195 +256,344 @@ def on_route(p, f):
     return pts[-1]
 
 
-def puzzle(theme, layout, chests=(("SMALL", 0.3),), hazards=(), **kw):
-    """A puzzle phase of a layout with chests at fractions of the soldiers' way and hazards.
-    A hazard is (template, name, where, extra) with `where` a fraction of the way and a lift, or
-    a point of the phase."""
-    p = LAYOUTS[layout](theme, **kw)
-    for i, (size, f) in enumerate(chests):
-        x, y = on_route(p, f)
+class Place:
+    """Where something of a phase stands: a point, or a fraction of a way with a lift."""
+
+    def __init__(self, way, f, lift=0.0, dx=0.0):
+        self.way, self.f, self.lift, self.dx = way, f, lift, dx
+
+    def at(self, p):
+        pts = p.route if self.way == "route" else [p.start] + [p.naive_path()[-1]]
+        x, y = along(pts, self.f)
+        return (x + self.dx, y + self.lift)
+
+
+def route(f, lift=0.0, dx=0.0):
+    """On the way the soldiers walk when the player takes the designed line."""
+    return Place("route", f, lift, dx)
+
+
+def straight(f, lift=0.0, dx=0.0):
+    """On the straight line from the rope's anchor to the flag: what a rope dragged without looking
+    runs along."""
+    return Place("straight", f, lift, dx)
+
+
+def where(p, w):
+    return w.at(p) if isinstance(w, Place) else w
+
+
+def puzzle(theme, seed, left, shores, drag, via=(), cp=None, anchor_x=None, hook=None, rocks=(), roofs=(),
+           chests=(), hazards=(), signs=(), holds=None, hold=(0.0, -4.8)):
+    """A puzzle phase placed for one level.
+    left: (x, top) of the right edge of the soldiers' cliff; shores: [(x0, x1, top)] of ground on
+    the far side (and islands); drag: the designed drag of the hook after its start, its last
+    point in the flag's lit zone; via: the corners the rope wraps on that drag (for placing things
+    on the soldiers' way); cp: the checkpoint's foot (default: on the last shore, 1.5 in);
+    rocks: outlines; roofs: [(x0, x1, bottom)] overhangs."""
+    lx, ltop = left
+    ax = lx - 0.35 if anchor_x is None else anchor_x
+    start = (ax, ltop)
+    hook = hook or (ax + 1.2, ltop + 0.45)
+    if cp is None:
+        x0, x1, top = shores[-1]
+        cp = (min(x0 + 1.7, 6.2), top)
+    p = Puzzle(start, hook, cp, list(drag), [start] + list(via) + [drag[-1]], hold=hold, holds=holds)
+    p.add(*ground(theme, "Near Cliff", -FAR, lx, top=ltop, seed=seed))
+    for i, (x0, x1, top) in enumerate(shores):
+        p.add(*ground(theme, "Far Ground %d" % (i + 1) if len(shores) > 1 else "Far Cliff", x0, x1, top=top,
+                      seed=seed + i + 1))
+    for i, (x0, x1, bottom) in enumerate(roofs):
+        p.add(*roof(theme, "Overhang %d" % (i + 1), x0, x1, bottom, seed=seed + i))
+    for i, pts in enumerate(rocks):
+        p.add(*rock(theme, "Rock %d" % (i + 1), pts))
+    for i, (size, w) in enumerate(chests):
+        x, y = where(p, w)
         p.add(chest("%s Chest %d" % (size.capitalize(), i + 1), (x, y + 0.5), size))
-    for template, name, where, extra in hazards:
-        if len(where) == 2 and isinstance(where[0], float) and where[0] <= 1.0 and where[1] < 9 and \
-                isinstance(where, list):
-            where = tuple(where)
-        if isinstance(where, tuple) and len(where) == 3:  # ("route", fraction, lift)
-            x, y = on_route(p, where[1])
-            pos = (x, y + where[2])
-        else:
-            pos = where
+        # A chest off the designed line (on the straight one, past a hazard) is the rich line's
+        # bait: the recorded solution leaves it, and the plan does not count its gold.
+        p.taken.append(isinstance(w, Place) and w.way == "route")
+    for template, name, w, extra in hazards:
+        pos = where(p, w)
         extra = dict(extra)
         if extra.pop("stone", False):
-            p.add(*ground(theme, name + " Stone", pos[0] - 1.0, pos[0] + 1.0, top=pos[1], bottom=pos[1] - 0.8))
+            p.add(*ground(theme, name + " Stone", pos[0] - 1.0, pos[0] + 1.0, top=pos[1], bottom=pos[1] - 0.8,
+                          seed=seed))
         p.add(hazard(template, name, pos, **extra))
+        p.hazards.append(name)
+        period = hazard_period(template, extra)
+        if period:
+            p.periods += [q for q in (period, 2 * period) if 0.5 <= q <= 4.0 and q not in p.periods]
+    for i, (pos, lines) in enumerate(signs):
+        p.add(*sign(theme, "Sign %d" % (i + 1), pos, lines))
     return p
 
 
-def spikes(name, where, rest=1.4, stone=False):
+def hazard_period(template, extra):
+    """How often a hazard comes back to the same place, in seconds (None: it does not)."""
+    comp = (extra.get("components") or [{}])[0]
+    if template == "TimedTrap":
+        return round(comp.get("restTime", 1.0) + 0.6, 3)
+    if template == "Turret":
+        return comp.get("delayTime", 1.5)
+    if template in ("BladeTrap", "Spinner"):
+        speed = comp.get("rotateSpeed", 60 if template == "BladeTrap" else 120)
+        return round((90.0 if template == "BladeTrap" else 180.0) / speed, 3)
+    if template == "MoverLine":
+        o = extra["overrides"]
+        return round(2 * math.dist(o["PointA"]["position"], o["PointB"]["position"]) / comp.get("moveSpeed", 2.0), 3)
+    if template == "MoverCircle":
+        return round(2 * math.pi * extra["overrides"]["Rim"]["position"][0] / comp.get("moveSpeed", 2.0), 3)
+    if template == "MoverArch":
+        return round(2 * 2 * extra["overrides"]["PointA"]["position"][0] * -1 / comp.get("moveSpeed", 2.5), 3)
+    return None
+
+
+def spikes(name, w, rest=1.4, stone=True):
     """Spikes that stab and rest in turn (red and striped while they stab, grey at rest); with
     `stone`, standing on a block of rock of their own."""
     extra = {"components": [{"type": "Trap", "restTime": rest}]}
     if stone:
         extra["stone"] = True
-    return ("TimedTrap", name, where, extra)
+    return ("TimedTrap", name, w, extra)
 
 
-def laser(name, pos, rot, spin=0.0):
+def laser(name, pos, rot, spin=0.0, turn="Right"):
     extra = {"rotation": rot}
     if spin:
-        extra["components"] = [{"type": "Rotate", "rotateSpeed": spin}]
+        extra["components"] = [{"type": "Rotate", "rotateSpeed": spin, "rorateDirection": turn}]
     return ("Laser", name, pos, extra)
 
 
-def turret(name, pos, rot, delay=1.5):
-    return ("Turret", name, pos, {"rotation": rot, "components": [{"type": "BulletsThower", "delayTime": delay}]})
+def turret(name, pos, rot, delay=1.5, speed=4.0):
+    return ("Turret", name, pos, {"rotation": rot, "components": [{"type": "BulletsThower", "delayTime": delay,
+                                                                    "bulletSpeed": speed}]})
 
 
-def blades(name, where):
-    return ("BladeTrap", name, where, {})
+def blades(name, w, speed=60):
+    return ("BladeTrap", name, w, {"components": [{"type": "Rotate", "rotateSpeed": speed}]})
 
 
-def spinner(name, where, speed=120):
-    return ("Spinner", name, where, {"components": [{"type": "Rotate", "rotateSpeed": speed}]})
+def spinner(name, w, speed=120):
+    return ("Spinner", name, w, {"components": [{"type": "Rotate", "rotateSpeed": speed}]})
 
 
-def saw_line(name, where, a, b, speed=2.0):
-    return ("MoverLine", name, where, {"components": [{"type": "MoveAlongPath", "moveSpeed": speed,
-                                                       "movementLoop": "moveBackToStartPos"}],
-                                       "overrides": {"PointA": {"position": vec(a)}, "PointB": {"position": vec(b)}}})
+def saw_line(name, w, a, b, speed=2.0):
+    return ("MoverLine", name, w, {"components": [{"type": "MoveAlongPath", "moveSpeed": speed,
+                                                   "movementLoop": "moveBackToStartPos"}],
+                                   "overrides": {"PointA": {"position": vec(a)}, "PointB": {"position": vec(b)}}})
 
 
-def saw_circle(name, where, radius=1.2):
-    return ("MoverCircle", name, where, {"overrides": {"Rim": {"position": [radius, 0]}}})
+def saw_circle(name, w, radius=1.2, speed=2.0):
+    return ("MoverCircle", name, w, {"components": [{"type": "MoveAlongPath", "moveSpeed": speed}],
+                                     "overrides": {"Rim": {"position": [radius, 0]}}})
 
 
-def ball_arch(name, where, half=2.2, drop=-5.0):
-    return ("MoverArch", name, where, {"overrides": {"PointA": {"position": [-half, 0]},
-                                                     "Control": {"position": [0, drop]},
-                                                     "PointB": {"position": [half, 0]}}})
+def ball_arch(name, w, half=2.2, drop=-5.0, speed=2.5):
+    return ("MoverArch", name, w, {"components": [{"type": "MoveAlongPath", "moveSpeed": speed}],
+                                   "overrides": {"PointA": {"position": [-half, 0]},
+                                                 "Control": {"position": [0, drop]},
+                                                 "PointB": {"position": [half, 0]}}})
 
 
-def spawner(name, where, goblins=2):
-    return ("SpawnTrap", name, where, {"components": [{"type": "SpawnObjectsTrap",
-                                                       "objectsToSpawn": ["Prefabs/CharacterPrefab/Goblin/1"] * goblins}]})
-
-
-def route(f, lift=0.0):
-    return ("route", f, lift)
+def hatch(name, w, goblins=2):
+    return ("SpawnTrap", name, w, {"components": [{"type": "SpawnObjectsTrap",
+                                                    "objectsToSpawn": ["Prefabs/CharacterPrefab/Goblin/1"] * goblins}]})
 
 
 G1, G2, G3, G4 = "GoblinSword1", "GoblinSword2", "GoblinSword3", "GoblinSword4"
 
+RHYTHM_SIGN = ["Let go to stop sending.", "Wait until the spikes rest,", "then hold again."]
+
 
 # ---- the campaign ------------------------------------------------------------------------------
 
-# Each level: a list of phases. The ramp brings in one idea at a time, then combines them.
-def campaign(t):
-    return {
-        # Meadow: the rope, the chests, the first battle, then one hazard after another.
-        0: [puzzle(t, "gap", chests=[("MEDIUM", 0.45)])],
-        1: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("MEDIUM", 0.75)])],
-        2: [puzzle(t, "ledge", chests=[("BIG", 0.3)]), Battle([G1])],
-        3: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                   hazards=[spikes("Spikes", (-1.9, -3.0), stone=True)]),
-            Battle([G1])],
-        4: [puzzle(t, "gap", chests=[("SMALL", 0.2), ("SMALL", 0.8)],
-                   hazards=[spikes("Timed Spikes", route(0.5, -0.6), stone=True)]),
-            Battle([G1, G1])],
-        5: [puzzle(t, "boulder", chests=[("SMALL", 0.25)]),
-            puzzle(t, "gap", chests=[("MEDIUM", 0.3)], hazards=[blades("Blade Trap", route(0.62, 2.4))]),
-            Battle([G1, G1])],
-        6: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[laser("Laser", (0.0, -4.6), 0.0)]),
-            Battle([G1, G1, G1])],
-        7: [puzzle(t, "boulder", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
-                   hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
-            Battle([G1, G1, G1])],
-        8: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                   hazards=[spinner("Spinner", route(0.78, 2.2), 90)]),
-            Battle([G1, G1, G1, G1])],
-        9: [puzzle(t, "gap", chests=[("SMALL", 0.2)],
-                   hazards=[saw_line("Saw", route(0.55, 0.0), (0, 2.0), (0, 4.5), 2.0)]),
-            puzzle(t, "pillar", chests=[("MEDIUM", 0.3)], hazards=[spikes("Spikes", (-1.9, -3.0), stone=True)]),
-            Battle([G1, G1, G1, G1])],
-        # Desert: the spawn traps and the first stronger goblin, then the hazards combined.
-        10: [puzzle(t, "gap", chests=[("MEDIUM", 0.3)]),
-             Battle([G2])],
-        11: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
-                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), blades("Blade Trap", route(0.8, 3.1))]),
-             Battle([G2, G1])],
-        12: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
-                    hazards=[laser("Laser", (0.0, -4.6), 0.0), spikes("Timed Spikes", route(0.85, -0.6), stone=True)]),
-             Battle([G2, G1, G1])],
-        13: [puzzle(t, "valley", chests=[("SMALL", 0.3)],
-                    hazards=[saw_circle("Circle Saw", route(0.5, 2.4), 1.0)]),
-             puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
-             Battle([G2, G2])],
-        14: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[laser("Laser", (-4.2, -4.0), -90.0), spinner("Spinner", route(0.8, 2.4), 90)]),
-             Battle([G2, G2, G1])],
-        15: [puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[turret("Turret", (0.5, -4.4), 90.0, 2.0)]),
-             puzzle(t, "gap", chests=[("SMALL", 0.6)],
-                    hazards=[ball_arch("Swinging Ball", (0.0, 4.2), 2.2, -6.5)]),
-             Battle([G2, G2, G1])],
-        16: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
-                    hazards=[laser("Laser", (0.0, -4.6), 0.0), blades("Blade Trap", route(0.82, 3.0))]),
-             Battle([G2, G2, G1])],
-        17: [puzzle(t, "valley", chests=[("SMALL", 0.3), ("SMALL", 0.7)],
-                    hazards=[spikes("Timed Spikes", route(0.45, -0.6), stone=True),
-                             saw_line("Saw", route(0.75, 0.0), (0, 2.2), (0, 4.2), 2.0)]),
-             Battle([G2, G2, G2])],
-        18: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
-             puzzle(t, "boulder", chests=[("SMALL", 0.3)], hazards=[laser("Laser", (0.0, -4.6), 0.0)]),
-             Battle([G2, G2, G2, G1])],
-        19: [puzzle(t, "ledge", chests=[("BIG", 0.3)],
-                    hazards=[spinner("Spinner", route(0.75, -2.4), 90)]),
-             puzzle(t, "gap", chests=[("MEDIUM", 0.4)], hazards=[spawner("Goblin Hatch", (6.8, GROUND), 1)]),
-             ],
-        # Snow: the strongest goblins against a trained army, every hazard in play.
-        20: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
-             Battle([G3])],
-        21: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("SMALL", 0.75)],
-                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), saw_circle("Circle Saw", route(0.8, 2.6), 1.0)]),
-             Battle([G3, G2])],
-        22: [puzzle(t, "valley", chests=[("MEDIUM", 0.3)],
-                    hazards=[turret("Turret", (4.0, 4.6), -90.0, 2.5), spikes("Timed Spikes", route(0.7, -0.6), stone=True)]),
-             Battle([G3, G2, G1])],
-        23: [puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[blades("Blade Trap", route(0.8, -2.6))]),
-             puzzle(t, "boulder", chests=[("SMALL", 0.3)],
-                    hazards=[laser("Laser", (0.0, -4.6), 0.0), turret("Turret", (4.0, 4.6), -90.0, 2.5)]),
-             Battle([G3, G2, G2])],
-        24: [puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[spinner("Spinner", route(0.8, 2.4), 90), spikes("Spikes", (-1.9, -3.0), stone=True)]),
-             Battle([G3, G3])],
-        25: [puzzle(t, "gap", chests=[("SMALL", 0.3)],
-                    hazards=[saw_line("Saw", route(0.35, 0.0), (0, 2.0), (0, 4.5), 2.0),
-                             spikes("Timed Spikes", route(0.75, -0.6), stone=True)]),
-             puzzle(t, "boulder", chests=[("MEDIUM", 0.3)], hazards=[turret("Turret", (0.0, -4.4), 90.0)]),
-             Battle([G3, G3, G1])],
-        26: [puzzle(t, "ledge", chests=[("BIG", 0.3)],
-                    hazards=[laser("Laser", (0.5, -4.6), 0.0), blades("Blade Trap", route(0.85, -2.6))]),
-             Battle([G3, G3, G2])],
-        27: [puzzle(t, "valley", chests=[("SMALL", 0.3), ("SMALL", 0.7)],
-                    hazards=[ball_arch("Swinging Ball", (0.0, 4.2), 2.2, -7.0)]),
-             puzzle(t, "pillar", chests=[("MEDIUM", 0.3)],
-                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), spinner("Spinner", route(0.8, 2.4), 90)]),
-             Battle([G3, G3, G2])],
-        28: [puzzle(t, "boulder", chests=[("MEDIUM", 0.3)],
-                    hazards=[laser("Laser", (0.0, -4.6), 0.0), saw_circle("Circle Saw", route(0.85, 2.6), 1.0)]),
-             Battle([G4])],
-        29: [puzzle(t, "pillar", chests=[("SMALL", 0.25), ("MEDIUM", 0.75)],
-                    hazards=[spikes("Spikes", (-1.9, -3.0), stone=True), turret("Turret", (3.5, -4.4), 90.0, 2.0)]),
-             puzzle(t, "ledge", chests=[("BIG", 0.3)], hazards=[blades("Blade Trap", route(0.8, -2.6))]),
-             Battle([G4, G3, G2])],
-    }
+F = FAR
 
 
-def level_phases(n, theme):
-    return campaign(theme)[n]
+def campaign_levels(n, t):
+    """The phases of level n in land t. Each level is placed by hand: its own cliffs, rocks,
+    overhangs, anchor, hook and flag. The ramp brings in one hazard at a time, alone and easy to
+    read, then puts them together; from Level 6 on the rope has two rocks or more to wrap."""
+    s = n * 7
+    L = {}
+    # Meadow: the rope, the rocks, the first battles, one hazard after another.
+    L[0] = lambda: [puzzle(t, s, (-4.5, -1.0), [(4.0, F, -1.4)], [(0.0, 0.2), (5.1, -0.7)],
+                           chests=[("MEDIUM", route(0.5))])]
+    L[1] = lambda: [puzzle(t, s, (-5.0, -0.5), [(4.2, F, -1.0)], [(-2.8, 3.0), (2.6, 3.0), (5.3, -0.3)],
+                           via=[(0.3, 1.6)], rocks=[tooth(0.3, 1.6, w=2.2)],
+                           chests=[("SMALL", route(0.25)), ("MEDIUM", route(0.75))])]
+    L[2] = lambda: [puzzle(t, s, (-4.8, -2.2), [(3.6, F, 1.2)], [(-1.0, 1.0), (2.0, 3.4), (4.7, 1.9)],
+                           via=[(3.6, 1.2)], chests=[("BIG", route(0.3))]),
+                    Battle([G1])]
+    L[3] = lambda: [puzzle(t, s, (-5.2, 0.2), [(3.0, F, -2.6)], [(0.0, -0.6), (4.1, -1.9)],
+                           chests=[("MEDIUM", route(0.25))],
+                           hazards=[spikes("Timed Spikes", route(0.55, -0.6))],
+                           signs=[((-0.5, 3.6), RHYTHM_SIGN)]),
+                    Battle([G1, G1])]
+    L[4] = lambda: [puzzle(t, s, (-5.0, -0.8), [(4.4, F, -0.6)], [(-2.5, 3.8), (2.4, 3.8), (5.5, 0.1)],
+                           via=[(0.0, 2.3)], rocks=[knob(0.0, 1.25, r=1.05, sides=6, turn=math.pi / 2)],
+                           chests=[("MEDIUM", straight(0.3)), ("SMALL", route(0.7))],
+                           hazards=[blades("Blade Trap", straight(0.52, 0.2))]),
+                    Battle([G1, G1])]
+    L[5] = lambda: [puzzle(t, s, (-5.5, -1.0), [(4.0, F, -1.0)], [(-2.5, 3.0), (3.0, 3.0), (5.1, -0.3)],
+                           via=[(-1.0, 0.5), (2.0, 0.75)], rocks=[slab(0.5, 0.6, 3.0, 0.6, tilt=6)],
+                           chests=[("SMALL", route(0.4))],
+                           hazards=[laser("Laser", (0.5, -5.6), 0.0)]),
+                    puzzle(t, s + 1, (-4.6, 0.5), [(3.8, F, -1.8)], [(0.0, 0.6), (4.9, -1.1)],
+                           rocks=[knob(-0.6, 3.4, r=0.8, sides=5)],
+                           chests=[("MEDIUM", route(0.3))],
+                           hazards=[turret("Turret", (0.6, -5.2), 90.0, 1.5)]),
+                    Battle([G1, G1])]
+    L[6] = lambda: [puzzle(t, s, (-5.4, -0.4), [(4.6, F, 0.4)], [(-2.0, 3.6), (2.6, 3.6), (5.6, 1.1)],
+                           via=[(1.0, 2.5)], rocks=[tooth(-2.2, -1.9, w=1.6), knob(1.0, 1.6, r=0.9, sides=6)],
+                           chests=[("MEDIUM", straight(0.35)), ("SMALL", route(0.5))],
+                           hazards=[spinner("Spinner", straight(0.58, -0.1), 120)]),
+                    Battle([G1, G1, G1])]
+    L[7] = lambda: [puzzle(t, s, (-5.0, 1.0), [(2.5, 4.2, -0.5), (4.2, F, -3.2)],
+                           [(-1.0, 1.3), (4.9, 0.6), (5.3, -2.5)], via=[(4.2, -0.5)], cp=(5.9, -3.2),
+                           rocks=[knob(-1.8, 3.8, r=0.7, sides=5), tooth(0.6, -2.3, w=1.4)],
+                           chests=[("SMALL", route(0.2)), ("SMALL", route(0.7))],
+                           hazards=[saw_line("Saw", route(0.45), (0, -2.2), (0, 2.4), 1.6)]),
+                    Battle([G1, G1, G1])]
+    L[8] = lambda: [puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.2)], [(-1.0, -0.3), (1.6, -0.3), (4.3, -0.5)],
+                           roofs=[(2.2, F, 0.9)], rocks=[knob(-1.5, -2.6, r=0.9), slab(0.2, 3.2, 2.4, 0.6, -12)],
+                           chests=[("MEDIUM", route(0.6))],
+                           hazards=[spikes("Timed Spikes", route(0.45, -0.6), rest=1.2)]),
+                    Battle([G1, G1, G1, G1])]
+    L[9] = lambda: [puzzle(t, s, (-5.6, -1.6), [(4.0, F, 0.0)], [(-3.0, 2.4), (1.0, 4.2), (5.3, 0.7)],
+                           via=[(-1.6, 1.4), (2.4, 2.1)],
+                           rocks=[tooth(-1.6, 1.4, w=1.5), tooth(2.4, 2.1, w=1.3, lean=-0.3)],
+                           chests=[("SMALL", route(0.3)), ("MEDIUM", route(0.65))],
+                           hazards=[saw_circle("Circle Saw", (0.4, 2.2), 1.2)]),
+                    puzzle(t, s + 1, (-4.4, 0.0), [(4.4, F, -2.0)], [(-0.5, -0.6), (5.0, -1.3)],
+                           rocks=[fang(-0.4, 1.6, w=1.8), knob(2.4, -3.8, r=1.0)],
+                           chests=[("BIG", route(0.5))],
+                           hazards=[spikes("Timed Spikes", route(0.3, -0.6), rest=1.0),
+                                    turret("Turret", (2.0, -5.4), 100.0, 1.2)]),
+                    Battle([G1, G1, G1, G1], hills=[(4.5, F, 0.6)])]
+    # Desert: the goblin hatch and the second tier of goblins, hazards together.
+    L[10] = lambda: [puzzle(t, s, (-4.8, -0.2), [(3.4, F, -0.9)], [(-1.0, 0.9), (4.5, -0.2)],
+                            rocks=[tooth(-0.8, -1.8, w=1.8), fang(1.6, 2.4, w=1.4)],
+                            chests=[("MEDIUM", route(0.4))],
+                            hazards=[hatch("Goblin Hatch", (4.6, -0.9), 2)]),
+                     Battle([G2])]
+    L[11] = lambda: [puzzle(t, s, (-5.3, 1.4), [(1.5, 3.3, -1.8), (3.3, F, -0.4)],
+                            [(-2.0, 3.4), (3.0, 3.4), (4.8, 0.3)], via=[(-0.6, 2.6)],
+                            rocks=[tooth(-0.6, 2.6, w=1.8), knob(2.4, -3.4, r=0.8)],
+                            chests=[("SMALL", route(0.25)), ("SMALL", straight(0.7))],
+                            hazards=[laser("Laser", (-3.6, -5.0), 35.0), blades("Blade Trap", route(0.75, -1.75))]),
+                     Battle([G2, G1])]
+    L[12] = lambda: [puzzle(t, s, (-5.0, -1.4), [(4.0, F, 1.6)], [(-2.5, 0.5), (-1.0, 3.7), (1.8, 3.9), (5.0, 2.3)],
+                            via=[(0.6, 2.7), (4.0, 1.6)],
+                            rocks=[knob(0.6, 1.9, r=0.8, sides=8), slab(-2.4, -3.6, 2.0, 0.8, 20)],
+                            chests=[("MEDIUM", route(0.35))],
+                            hazards=[spikes("Timed Spikes", route(0.8, -0.6), rest=1.3),
+                                     laser("Laser", (-0.7, -5.6), -10.0)]),
+                     Battle([G2, G1, G1])]
+    L[13] = lambda: [puzzle(t, s, (-5.5, 0.4), [(4.6, F, -2.4)], [(-0.5, -0.4), (5.6, -1.7)],
+                            rocks=[fang(-1.8, 2.4, w=1.3), tooth(1.8, -3.6, w=1.6), knob(3.2, 3.0, r=0.7)],
+                            chests=[("SMALL", route(0.3))],
+                            hazards=[saw_circle("Circle Saw", route(0.55, 1.6), 1.1, 2.5)]),
+                     puzzle(t, s + 1, (-4.2, -2.0), [(4.0, F, -0.4)], [(-2.0, 3.0), (2.0, 3.0), (5.2, 0.3)],
+                            via=[(0.0, 1.7)],
+                            rocks=[tooth(0.0, 1.7, w=2.0), knob(-2.4, -4.0, r=0.9)],
+                            chests=[("MEDIUM", route(0.3))],
+                            hazards=[turret("Turret", (5.0, 4.6), -120.0, 1.6)]),
+                     Battle([G2, G2])]
+    L[14] = lambda: [puzzle(t, s, (-4.9, 0.0), [(2.8, F, 0.6)], [(-1.0, -0.1), (1.2, -0.1), (4.0, 1.3)],
+                            roofs=[(1.4, 5.2, 2.5)], rocks=[knob(-0.8, -2.8, r=1.1), tooth(2.0, -3.2, w=1.2)],
+                            chests=[("MEDIUM", route(0.35))],
+                            hazards=[laser("Laser", (-2.6, -5.6), 0.0, spin=40.0),
+                                     spinner("Spinner", route(0.45, 1.9), 100)]),
+                     Battle([G2, G2, G1])]
+    L[15] = lambda: [puzzle(t, s, (-5.2, 1.8), [(4.2, F, 2.0)], [(-2.0, 3.8), (3.4, 3.8), (5.3, 2.6)],
+                            via=[(-0.4, 2.6), (2.4, 2.3)],
+                            rocks=[knob(-0.4, 1.7, r=0.9, sides=5, turn=math.pi / 2), tooth(2.4, 2.3, w=1.2)],
+                            chests=[("BIG", route(0.3))],
+                            hazards=[turret("Turret", (1.0, -5.0), 80.0, 2.0)]),
+                     puzzle(t, s + 1, (-4.5, -0.6), [(4.2, F, -0.6)], [(0.0, 0.0), (5.3, 0.1)],
+                            rocks=[knob(-1.8, -3.4, r=0.8), knob(2.0, -3.0, r=0.7, sides=5)],
+                            chests=[("SMALL", route(0.6))],
+                            hazards=[ball_arch("Swinging Ball", (0.0, 4.4), 2.4, -6.8)]),
+                     Battle([G2, G2, G1])]
+    L[16] = lambda: [puzzle(t, s, (-5.4, -1.2), [(0.8, 2.4, 0.6), (4.6, F, -1.2)],
+                            [(-2.5, 2.2), (1.6, 2.6), (3.6, 1.2), (5.4, -0.5)], via=[(0.8, 0.6), (2.4, 0.6)],
+                            cp=(6.2, -1.2), rocks=[fang(3.6, 3.4, w=1.2), knob(-2.6, -3.4, r=0.8)],
+                            chests=[("MEDIUM", route(0.3))],
+                            hazards=[laser("Laser", (-2.0, -5.6), 12.0), blades("Blade Trap", route(0.8, 2.5))]),
+                     Battle([G2, G2, G1], hills=[(-F, -3.0, 0.5)])]
+    L[17] = lambda: [puzzle(t, s, (-4.6, 0.6), [(3.0, F, -3.2)], [(-0.8, 0.2), (3.8, -1.4), (4.6, -2.5)],
+                            rocks=[knob(0.4, 3.2, r=0.8), tooth(-1.2, -3.8, w=1.4), fang(2.2, 1.8, w=1.0)],
+                            chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
+                            hazards=[spikes("Timed Spikes", route(0.4, -0.6), rest=1.1),
+                                     saw_line("Saw", route(0.78), (0, -2.0), (0, 2.2), 2.0)]),
+                     Battle([G2, G2, G2])]
+    L[18] = lambda: [puzzle(t, s, (-5.0, -0.6), [(4.2, F, 0.8)], [(-2.6, 2.8), (1.4, 3.6), (5.2, 1.5)],
+                            via=[(-0.8, 1.9), (2.6, 2.4)],
+                            rocks=[tooth(-0.8, 1.9, w=1.4), tooth(2.6, 2.4, w=1.0, lean=0.2)],
+                            chests=[("MEDIUM", route(0.45))],
+                            hazards=[spikes("Spikes", route(0.62, -0.6), rest=1.5),
+                                     turret("Turret", (-3.8, -5.4), 70.0, 2.0)]),
+                     puzzle(t, s + 1, (-4.0, 1.0), [(4.2, F, -1.6)], [(-0.6, -0.2), (5.3, -0.9)],
+                            rocks=[knob(0.6, 2.8, r=1.0), knob(-1.2, -3.4, r=0.8, sides=5)],
+                            chests=[("SMALL", route(0.3))],
+                            hazards=[laser("Laser", (0.6, -5.6), 0.0)]),
+                     Battle([G2, G2, G2, G1])]
+    L[19] = lambda: [puzzle(t, s, (-5.4, 2.0), [(3.6, F, 0.4)], [(-1.0, 2.2), (2.8, 1.8), (4.9, 1.1)],
+                            rocks=[fang(0.2, 3.6, w=1.4), tooth(1.2, -2.2, w=1.6)],
+                            chests=[("BIG", route(0.3))],
+                            hazards=[spinner("Spinner", route(0.7, -1.9), 90)]),
+                     puzzle(t, s + 1, (-4.8, -0.4), [(4.0, F, -0.4)], [(0.0, 0.2), (5.2, 0.3)],
+                            rocks=[knob(-1.0, 2.8, r=0.8), tooth(1.8, -2.6, w=1.2)],
+                            chests=[("MEDIUM", route(0.4))],
+                            hazards=[hatch("Goblin Hatch", (6.9, -0.4), 2)]),
+                     Battle([G2, G2, G2, G2], hills=[(1.5, F, 0.7)])]
+    # Snow: the third tier of goblins and every hazard in play.
+    L[20] = lambda: [puzzle(t, s, (-5.0, -0.8), [(4.4, F, -0.8)], [(-2.2, 3.4), (2.4, 3.4), (5.4, -0.1)],
+                            via=[(-0.6, 2.0), (1.2, 1.7)], rocks=[tooth(-0.6, 2.0, w=1.6), tooth(1.2, 1.7, w=1.6)],
+                            chests=[("MEDIUM", route(0.5))],
+                            hazards=[turret("Turret", (0.3, -5.4), 90.0, 1.2)]),
+                     Battle([G3])]
+    L[21] = lambda: [puzzle(t, s, (-4.6, -1.8), [(4.0, F, 0.2)], [(-1.4, -1.0), (1.8, 0.2), (5.0, 0.9)],
+                            roofs=[(-2.2, 2.6, 1.6)], rocks=[knob(0.4, -3.6, r=0.9), tooth(3.0, -2.6, w=1.0)],
+                            chests=[("SMALL", route(0.25)), ("SMALL", route(0.75))],
+                            hazards=[spikes("Timed Spikes", route(0.45, -0.6), rest=1.2),
+                                     saw_circle("Circle Saw", (3.0, 2.9), 1.0, 2.0)]),
+                     Battle([G3, G2])]
+    L[22] = lambda: [puzzle(t, s, (-5.2, 1.2), [(1.0, 3.0, -1.0), (3.0, F, -3.0)],
+                            [(-1.5, 1.6), (3.6, 0.8), (4.4, -2.2)], via=[(3.0, -1.0)], cp=(5.0, -3.0),
+                            rocks=[knob(-1.6, 3.8, r=0.7), tooth(-0.8, -2.6, w=1.2)],
+                            chests=[("MEDIUM", route(0.3))],
+                            hazards=[turret("Turret", (6.2, 4.4), -140.0, 2.2),
+                                     spikes("Timed Spikes", route(0.6, -0.6), rest=1.0)]),
+                     Battle([G3, G2, G1], hills=[(-2.0, 2.0, 0.5)])]
+    L[23] = lambda: [puzzle(t, s, (-4.8, 1.6), [(4.4, F, 2.4)], [(-2.0, 4.0), (2.6, 4.0), (5.5, 3.0)],
+                            via=[(0.2, 3.0)], rocks=[knob(0.2, 2.2, r=0.8, sides=6), tooth(-2.2, -0.6, w=1.2)],
+                            chests=[("BIG", route(0.3))],
+                            hazards=[blades("Blade Trap", straight(0.5, -1.7))]),
+                     puzzle(t, s + 1, (-5.0, -0.8), [(4.6, F, -0.2)], [(-0.4, 0.2), (5.6, 0.5)],
+                            rocks=[knob(-1.2, 3.0, r=0.8), slab(2.0, -3.4, 2.2, 0.6, -15)],
+                            chests=[("SMALL", route(0.3))],
+                            hazards=[laser("Laser", (0.4, -5.6), -30.0, spin=45.0, turn="Left"),
+                                     turret("Turret", (4.8, 4.8), -100.0, 2.4)]),
+                     Battle([G3, G2, G2])]
+    L[24] = lambda: [puzzle(t, s, (-5.2, 0.0), [(4.4, F, 0.0)], [(-2.6, 3.4), (2.6, 3.4), (5.4, 0.7)],
+                            via=[(-1.2, 1.6), (1.4, 2.0)],
+                            rocks=[tooth(-1.2, 1.6, w=1.2), tooth(1.4, 2.0, w=1.2), knob(0.1, -3.6, r=0.8)],
+                            chests=[("MEDIUM", route(0.5))],
+                            hazards=[spinner("Spinner", (0.1, 3.3), 90),
+                                     spikes("Spikes", route(0.85, -0.6), rest=1.4)]),
+                     Battle([G3, G3], hills=[(-F, -2.0, 0.4), (2.0, F, 0.4)])]
+    return L[n]()
 
 
 LEVELS = list(range(LEVEL_COUNT))
+
+
+def level_phases(n, theme):
+    return campaign_levels(n, theme)
+
 
 
 # ---- the army a player has by each level -------------------------------------------------------
@@ -534,18 +606,16 @@ LEVELS = list(range(LEVEL_COUNT))
 #   slot                one more army slot (200)
 PLAN = {
     3: ["train S"],
-    5: ["train A"],
-    7: ["train S"],
+    6: ["train A"],
     8: ["enhance S", "enhance S", "enhance S"],
-    10: ["enhance A", "enhance A", "enhance A"],
-    12: ["upgrade S"],
-    14: ["enhance S", "enhance S", "enhance S"],
-    16: ["upgrade A"],
-    18: ["enhance A", "enhance A", "enhance A"],
-    21: ["slot"],
-    23: ["train S"],
-    28: ["upgrade S"],
-    29: ["enhance S", "enhance S", "enhance S"],
+    9: ["train S"],
+    11: ["enhance A", "enhance A", "enhance A"],
+    13: ["upgrade S"],
+    16: ["enhance S", "enhance S", "enhance S"],
+    18: ["upgrade A"],
+    20: ["enhance A", "enhance A", "enhance A"],
+    22: ["slot"],
+    24: ["train S"],
 }
 
 
@@ -617,6 +687,15 @@ def chest_sizes(phases):
             if c.get("template") == "Prefabs/Puzzle/RewardChest"]
 
 
+def level_income(n):
+    """The gold a player who plays level n as recorded takes home: the chests on the designed
+    line (the level's chest gold is shared among all its chests) and the victory reward."""
+    phases = level_phases(n, theme_of(n))
+    taken = [t for ph in phases if ph.kind == "PUZZLE" for t in ph.taken]
+    gold = chest_gold(n, chest_sizes(phases))
+    return sum(g for g, t in zip(gold, taken) if t) + reward_gold(n + 1, False)
+
+
 def armies():
     """The army and gold before each level, after that level's purchases."""
     army, out = Army(), {}
@@ -624,7 +703,7 @@ def armies():
         for what in PLAN.get(n, []):
             army.buy(what, "before Level %d" % n)
         out[n] = (dict(army.count), dict(army.level), dict(army.enhance), army.limit, army.gold)
-        army.gold += sum(chest_gold(n, chest_sizes(level_phases(n, theme_of(n))))) + reward_gold(n + 1, False)
+        army.gold += level_income(n)
     return out
 
 
@@ -659,13 +738,13 @@ def build_level(n):
         if ph.kind == "PUZZLE":
             children = ph.entities()
         else:
-            children = battle_entities(theme, name, ph)
+            children = battle_entities(theme, name, ph, n * 7 + i)
         roots.append(entity(name, (x, 0), components=[{"type": "PhaseManager", "phaseType": ph.kind}],
                             children=children))
     camera = entity("Main Camera", tag="MainCamera", components=[
         {"type": "Camera", "orthographicSize": 6, "backgroundColor": THEMES[theme]["skyBottom"]},
     ], children=[entity("SceneBounds", components=[{"type": "CameraSceneCollider"}])]) | {"position": [0, 0, -10]}
-    scene = {"entities": [camera, background(theme, 0.0, (len(phases) - 1) * PHASE_SPACING)] + roots}
+    scene = {"entities": [camera, background(theme, 0.0, (len(phases) - 1) * PHASE_SPACING, n)] + roots}
     return scene, phases
 
 
@@ -703,10 +782,23 @@ def phase_events(ph, index, begin, soldiers):
 
 
 def load_timings():
+    """The measured facts of each level: "begins", the script frames at which its phases began
+    and (last) at which it ended, and "rhythms", the sending of each puzzle phase that crosses
+    its hazards without loss (found by --tune), by phase index."""
     if os.path.exists(TIMINGS):
         with open(TIMINGS, encoding="utf-8") as f:
-            return {int(k): v for k, v in json.load(f).items()}
+            doc = json.load(f)
+        return {int(k): v if isinstance(v, dict) else {"begins": v} for k, v in doc.items()}
     return {}
+
+
+def begins_of(timings, n):
+    return timings.get(n, {}).get("begins", [1])
+
+
+def apply_rhythms(n, phases, timings):
+    for k, holds in timings.get(n, {}).get("rhythms", {}).items():
+        phases[int(k)].holds = [tuple(h) for h in holds]
 
 
 def estimate_begin(phases, soldiers, index, known):
@@ -790,7 +882,8 @@ def campaign_doc(timings):
         # t: the press that loads level n (the level is built on the next frame, as with --level).
         start = t
         _, phases = build_level(n)
-        known = timings.get(n, [1])
+        apply_rhythms(n, phases, timings)
+        known = begins_of(timings, n)
         if len(known) <= len(phases):
             raise mt.CheckError("Level %d has no recorded end: run --tune %d" % (n, n))
         if n == 0:
@@ -832,7 +925,11 @@ def campaign_doc(timings):
         events.append({"t": t, "click": "MainMenuUI/PlayButton"})
     for e in events:
         e["t"] = round(e["t"], 4)
-    return {"seconds": math.ceil(t + 1), "events": events}
+    # What the player's files say at the end, for the test that plays it.
+    return {"seconds": math.ceil(t + 1), "levels": LEVEL_COUNT,
+            "army": {"armyLimit": army.limit, "Swordman": [army.count["S"], army.level["S"], army.enhance["S"]],
+                     "Archer": [army.count["A"], army.level["A"], army.enhance["A"]]},
+            "events": events}
 
 
 # ---- checks ------------------------------------------------------------------------------------
@@ -856,7 +953,8 @@ def check_level(n, scene, phases):
 # ---- playing the levels (--tune) ---------------------------------------------------------------
 
 def play(n, doc, seconds):
-    """Plays level n headless with the replay `doc`; returns (phase begin frames, outcome line)."""
+    """Plays level n headless with the replay `doc`; returns (phase begin frames, outcome line,
+    warnings, frames at which a soldier was hurt by a hazard with the health left)."""
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
         os.makedirs(data)
@@ -871,15 +969,86 @@ def play(n, doc, seconds):
     begins = [int(m) for m in re.findall(r'phase "Phase \d+" started after (\d+) frames', text)]
     outcome = re.search(r'level "Level \d+" ended: .*', text)
     problems = [line for line in text.splitlines() if line.startswith(("[warning]", "[error]"))]
-    return begins, outcome.group(0) if outcome else None, problems
+    # A build with the hurt log (a developer's probe line) tells who was hurt where; without it
+    # the rhythm search only sees whether the phase was crossed.
+    hurts = [(int(f), int(hp)) for f, hp in re.findall(r"PROBE hurt frame (\d+) hp (-?\d+)", text)]
+    return begins, outcome.group(0) if outcome else None, problems, hurts
+
+
+def taps(delay, period, count):
+    """Sending one soldier at a time: a short press every `period` seconds."""
+    return [(delay, 0.05)] + [(period - 0.05, 0.05)] * count
+
+
+RHYTHM_DELAYS = (0.0, 0.35, 0.7, 1.05, 1.4)
+RHYTHM_PERIODS = (0.6, 0.8, 1.0, 1.2, 1.45, 1.7, 2.0, 2.3, 2.6, 3.0)
+
+
+def play_phases(n, phases, choose):
+    """Plays level n phase by phase. `choose(i, ph)` gives the candidate sendings of puzzle phase
+    i (lists of holds, None for one long hold) in order of preference; the first that crosses
+    without anyone hurt is kept, else the crossing with the fewest hurts. Returns the begins, the
+    kept rhythms, the outcome line, the hurts per phase and the warnings."""
+    known, rhythms, hurt_by_phase = [1], {}, {}
+    outcome, problems = None, []
+    for i, ph in enumerate(phases):
+        last = i == len(phases) - 1
+        best = None
+        for cand in (choose(i, ph) if ph.kind == "PUZZLE" else [None]):
+            if ph.kind == "PUZZLE":
+                ph.holds = cand
+            doc = replay_doc(n, phases, known, upto=i + 1)
+            begins, outcome, problems, hurts = play(n, doc, doc["seconds"])
+            crossed = (outcome is not None and "victory" in outcome) if last else len(begins) > i + 1
+            end = (int(re.search(r"after (\d+) frames", outcome).group(1)) + 1 if outcome else 10 ** 9) \
+                if last else (begins[i + 1] + 1 if crossed else 10 ** 9)
+            mine = [h for h in hurts if known[i] <= h[0] + 2 < end + 2]
+            score = (0 if crossed else 1, len(mine))
+            if best is None or score < best[0]:
+                best = (score, cand, begins, outcome, mine, problems)
+            if crossed and not mine:
+                break
+        score, cand, begins, outcome, mine, problems = best
+        if ph.kind == "PUZZLE":
+            ph.holds = cand
+            if cand is not None:
+                rhythms[str(i)] = [list(h) for h in cand]
+        hurt_by_phase[i] = mine
+        if score[0]:
+            break
+        if last:
+            known = known + [int(re.search(r"after (\d+) frames", outcome).group(1)) + 1]
+        else:
+            known = [b + 1 for b in begins[:i + 2]]
+    return known, rhythms, outcome, hurt_by_phase, problems
+
+
+def tune_level(n):
+    _, phases = build_level(n)
+    soldiers = army_size(n)
+
+    def choose(i, ph):
+        cands = [None]
+        for p in ph.periods:
+            for k in range(10):
+                cands.append(taps(round(k * p / 10, 3), p, soldiers))
+        for p in RHYTHM_PERIODS:
+            for d in RHYTHM_DELAYS:
+                cands.append(taps(d, p, soldiers))
+        return cands
+
+    known, rhythms, outcome, hurts, problems = play_phases(n, phases, choose)
+    return n, {"begins": known, "rhythms": rhythms} if rhythms else {"begins": known}, outcome, hurts, problems
 
 
 def tune(levels, timings):
     from concurrent.futures import ThreadPoolExecutor
-    with ThreadPoolExecutor(max_workers=3) as pool:
-        for n, known, outcome, problems in pool.map(tune_level, levels):
-            timings[n] = known
-            print("Level %d: %s" % (n, outcome))
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        for n, facts, outcome, hurts, problems in pool.map(tune_level, levels):
+            timings[n] = facts
+            lost = {i: "%d/%d dead" % (len(h), sum(1 for _, hp in h if hp <= 0)) for i, h in hurts.items() if h}
+            print("Level %d: %s%s%s" % (n, outcome, "  hurt in phases %s" % lost if lost else "",
+                                        "  rhythms %s" % sorted(facts.get("rhythms", {})) if facts.get("rhythms") else ""))
             for p in problems[:5]:
                 print("   " + p)
     with open(TIMINGS, "w", encoding="utf-8") as f:
@@ -887,25 +1056,37 @@ def tune(levels, timings):
         f.write("\n")
 
 
-def tune_level(n):
-    if True:
-        _, phases = build_level(n)
-        known = [1]
-        for i in range(1, len(phases) + 1):
-            doc = replay_doc(n, phases, known, upto=i)
-            begins, outcome, _ = play(n, doc, doc["seconds"])
-            if i == len(phases) and outcome:
-                known = known + [int(re.search(r"after (\d+) frames", outcome).group(1)) + 1]
-            if i < len(phases):
-                if len(begins) <= i:
-                    print("Level %d: phase %d never began (%s)" % (n, i + 1, outcome), file=sys.stderr)
-                    break
-                # Frame counts start with the level; the script starts a frame earlier.
-                known = [b + 1 for b in begins[:i + 1]]
-        known = known or [1]
-        doc = replay_doc(n, phases, known)
-        _, outcome, problems = play(n, doc, doc["seconds"])
-        return n, known, outcome, problems
+def naive_level(n):
+    """Naive play: every drag straight from the hook to its last point, one long hold."""
+    _, phases = build_level(n)
+    for ph in phases:
+        if ph.kind == "PUZZLE":
+            ph.drag = [ph.drag[-1]]
+    known, _, outcome, hurts, _ = play_phases(n, phases, lambda i, ph: [None])
+    return n, phases, outcome, hurts
+
+
+def probe(levels):
+    """Prints naive play's figures: per level the outcome, per hazard phase the soldiers hurt and
+    killed."""
+    from concurrent.futures import ThreadPoolExecutor
+    rows = []
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        for n, phases, outcome, hurts in pool.map(naive_level, levels):
+            cells = []
+            for i, ph in enumerate(phases):
+                if ph.kind != "PUZZLE":
+                    continue
+                h = hurts.get(i)
+                if h is None:
+                    cells.append("P%d: not reached" % (i + 1))
+                else:
+                    cells.append("P%d%s: %d hurt, %d dead" % (i + 1, "*" if ph.hazards else "", len(h),
+                                                             sum(1 for _, hp in h if hp <= 0)))
+            won = bool(outcome and "victory" in outcome)
+            rows.append((n, won, cells))
+            print("Level %d naive: %s | %s" % (n, "won" if won else "lost", "; ".join(cells)))
+    return rows
 
 
 # ---- main --------------------------------------------------------------------------------------
@@ -924,22 +1105,28 @@ def main(argv):
         print("make_levels: %d levels check out" % len(levels))
         return 0
     timings = load_timings()
+    if "--probe" in argv:
+        rest = argv[argv.index("--probe") + 1:]
+        write_all(built, timings, campaign=False)
+        probe([int(a) for a in rest if a.isdigit()] or levels)
+        return 0
     if "--tune" in argv:
         rest = argv[argv.index("--tune") + 1:]
         todo = [int(a) for a in rest if a.isdigit()] or levels
         # The scenes must be on disk for the game to play them.
-        write_all(built, timings)
+        write_all(built, timings, campaign=False)
         tune(todo, timings)
     write_all(built, timings)
     print("make_levels: wrote %d levels with their replays and saves" % len(levels))
     return 0
 
 
-def write_all(built, timings):
+def write_all(built, timings, campaign=True):
     os.makedirs(REPLAYS, exist_ok=True)
     for n, (scene, phases) in built.items():
         mt.write_json(os.path.join(SCENES, "Level %d.json" % n), scene)
-        write_replay(os.path.join(REPLAYS, "level-%d.json" % n), replay_doc(n, phases, timings.get(n, [1])))
+        apply_rhythms(n, phases, timings)
+        write_replay(os.path.join(REPLAYS, "level-%d.json" % n), replay_doc(n, phases, begins_of(timings, n)))
         save = os.path.join(REPLAYS, "level-%d.save" % n)
         shutil.rmtree(save, ignore_errors=True)
         os.makedirs(save)
@@ -947,12 +1134,24 @@ def write_all(built, timings):
             with open(os.path.join(save, name), "w", encoding="utf-8") as f:
                 json.dump(rec, f, indent=1)
                 f.write("\n")
-    with open(os.path.join(REPLAYS, "campaign.json"), "w", encoding="utf-8") as f:
-        doc = campaign_doc(timings)
-        f.write('{"seconds": %d, "events": [\n ' % doc["seconds"] +
-                ",\n ".join(json.dumps(e, separators=(", ", ": ")) for e in doc["events"]) + "\n]}\n")
     scenes = ["scenes/MainMenu.json"] + ["scenes/Level %d.json" % n for n in sorted(built)] + ["scenes/Sandbox.json"]
     mt.write_json(os.path.join(SCENES, "build.json"), {"scenes": scenes})
+    # Levels the table no longer has leave with their replays.
+    for n in range(LEVEL_COUNT, 1000):
+        gone = [os.path.join(SCENES, "Level %d.json" % n), os.path.join(REPLAYS, "level-%d.json" % n)]
+        if not any(os.path.exists(g) for g in gone):
+            break
+        for g in gone:
+            if os.path.exists(g):
+                os.remove(g)
+        shutil.rmtree(os.path.join(REPLAYS, "level-%d.save" % n), ignore_errors=True)
+    if not campaign:
+        return
+    with open(os.path.join(REPLAYS, "campaign.json"), "w", encoding="utf-8") as f:
+        doc = campaign_doc(timings)
+        f.write('{"seconds": %d, "levels": %d, "army": %s, "events": [\n ' % (
+            doc["seconds"], doc["levels"], json.dumps(doc["army"])) +
+                ",\n ".join(json.dumps(e, separators=(", ", ": ")) for e in doc["events"]) + "\n]}\n")
 
 
 if __name__ == "__main__":

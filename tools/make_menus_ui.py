@@ -114,10 +114,15 @@ def button(name, text, transform, color="uiButton", message=None, back=False, te
     return node(name, comps, kids, active=active)
 
 
+def over_window():
+    """A stretch well past the canvas's reference rectangle: in a letterboxed window the bands
+    around it belong to the screen too (shaded, and no click there reaches what is below)."""
+    return rt((0, 0), (0, 0), (2400, 1600), anchor_max=(1, 1))
+
+
 def dim(name="Dim"):
     """A full-screen shade that also keeps clicks from reaching what is below."""
-    return node(name, [rt((0, 0), (0, 0), (2400, 1600), anchor_max=(1, 1)),
-                       img("uiDim", outline=None, raycast=True)])
+    return node(name, [over_window(), img("uiDim", outline=None, raycast=True)])
 
 
 def panel(name, size, children, pos=(0, 0), color="uiPanel"):
@@ -139,8 +144,8 @@ def ingame_menu():
         node("SpeedControl", [rt((0, 1), (24, -116), (120, 64)),
                               {"type": "BattleSpeedControl", "button": {"ref": "LevelControls/SpeedControl/Button"},
                                "label": {"ref": "LevelControls/SpeedControl/Button/Text", "component": "UIText"}}], [
-            button("Button", "x1", stretch(), color="uiButtonMuted", message="NextSpeed", active=False,
-                   outline="outline"),
+            # Its face follows the speed (BattleSpeedControl): a plain button at x1, gold when faster.
+            button("Button", "x1", stretch(), message="NextSpeed", active=False),
         ]),
         # The first to read on top.
         tutorial_instance("ingame_2"),
@@ -150,7 +155,7 @@ def ingame_menu():
         dim(),
         panel("Panel", (520, 560), [
             label("LevelName", "Level", rt((0.5, 1), (0, -62), (460, 70)), size=46, bold=True),
-            label("Paused", "Paused", rt((0.5, 1), (0, -112), (460, 36)), size=24, color="uiTextMuted"),
+            label("Paused", "Paused", rt((0.5, 1), (0, -122), (460, 36)), size=24, color="uiTextMuted"),
             button("ResumeButton", "Resume", rt((0.5, 1), (0, -190), (380, 76)), color="uiButtonAccent",
                    text_color="uiTextDark", message="ResumeGame", back=True, outline="goldDark"),
             button("RestartButton", "Restart level", rt((0.5, 1), (0, -284), (380, 76)), message="RestartLevel"),
@@ -175,17 +180,18 @@ def toggle(name, text, y):
         label(name + "Label", text, rt((0.5, 0.5), (-70, y), (260, 70)), size=34, bold=True, align="Left"),
         node(name, [rt((0.5, 0.5), (140, y), (120, 60)), img("uiButtonMuted", "RoundedRect", "outline", 30, raycast=True),
                     {"type": "UIToggle", "isOn": True, "checkmark": {"ref": name + "/On"}}, {"type": "ButtonUI"}], [
+            # The "off" knob first: the "on" face, drawn after it, hides it, so one knob shows.
+            shape("Knob", rt((0, 0.5), (30, 0), (44, 44), pivot=(0.5, 0.5)), "uiTextMuted", "Circle"),
             node("On", [stretch(), img("uiToggleOn", "RoundedRect", "outline", 30)], [
                 shape("Knob", rt((1, 0.5), (-30, 0), (44, 44), pivot=(0.5, 0.5)), "white", "Circle"),
             ]),
-            shape("Knob", rt((0, 0.5), (30, 0), (44, 44), pivot=(0.5, 0.5)), "uiTextMuted", "Circle"),
         ]),
     ]
 
 
 def settings_menu():
     # The switches and the main-menu button are direct children: the menu finds them by name.
-    return node("GameSettingMenu", [stretch(), img("uiDim", outline=None, raycast=True), {"type": "GameSettingMenu"}], [
+    return node("GameSettingMenu", [over_window(), img("uiDim", outline=None, raycast=True), {"type": "GameSettingMenu"}], [
         panel("Panel", (560, 480), [
             label("Title", "Settings", rt((0.5, 1), (0, -58), (480, 70)), size=46, bold=True),
         ]),
@@ -199,11 +205,13 @@ def settings_menu():
 
 
 def info_popup():
-    # Not modal: the screen under a message stays usable (a refused purchase, then another try).
-    return node("InfoPopup", [stretch(),
+    # Modal: a message is read and closed before the screen under it takes clicks again (a click
+    # beside a refusal would otherwise buy what is under it). The message has the panel above the
+    # OK button to itself: four lines of it fit, the longest the game says takes two.
+    return node("InfoPopup", [over_window(), img("uiDim", outline=None, raycast=True),
                               {"type": "InfoPopup", "contentBox": {"ref": "Panel/Content", "component": "UIText"}}], [
-        panel("Panel", (700, 300), [
-            label("Content", "", rt((0.5, 1), (0, -110), (620, 170)), size=32),
+        panel("Panel", (700, 320), [
+            label("Content", "", rt((0.5, 1), (0, -28), (620, 176)), size=32),
             button("CloseButton", "OK", rt((0.5, 0), (0, 30), (220, 70)), color="uiButtonAccent",
                    text_color="uiTextDark", message="Hide", back=True, outline="goldDark"),
         ]),
@@ -215,7 +223,7 @@ def star(x):
 
 
 def rate_popup():
-    return node("RatePopup", [stretch(), img("uiDim", outline=None, raycast=True), {"type": "RatePopup"}], [
+    return node("RatePopup", [over_window(), img("uiDim", outline=None, raycast=True), {"type": "RatePopup"}], [
         panel("RatePopup", (640, 400), [
             label("Title", "Enjoying Hook Bridge?", rt((0.5, 1), (0, -60), (580, 70)), size=42, bold=True),
             label("Line", "A few stars in the store help us a lot.", rt((0.5, 1), (0, -120), (580, 50)),
@@ -233,7 +241,7 @@ def rate_popup():
 
 
 def quit_popup():
-    return node("QuitPopup", [stretch(), img("uiDim", outline=None, raycast=True), {"type": "QuitPopup"}], [
+    return node("QuitPopup", [over_window(), img("uiDim", outline=None, raycast=True), {"type": "QuitPopup"}], [
         panel("Panel", (520, 280), [
             label("Title", "Quit?", rt((0.5, 1), (0, -70), (460, 80)), size=52, bold=True),
             button("NoButton", "No", rt((0, 0), (40, 36), (200, 76), pivot=(0, 0)), color="uiButtonAccent",
@@ -298,7 +306,7 @@ def picture_hold():
 
 def picture_play():
     return [shape("Button", at(0, 10, 220, 90), "uiButtonAccent", "RoundedRect", "goldDark", 18),
-            label("Play", "PLAY", at(0, 10, 220, 90), size=40, bold=True, color="uiTextDark")] + hand(80, -50)
+            label("Play", "PLAY", at(0, 10, 220, 90), size=56, bold=True, color="uiTextDark")] + hand(80, -50)
 
 
 def picture_army():
@@ -321,7 +329,7 @@ def picture_enhance():
         shape("HeartL", at(108, 10, 46, 46), "hazard", "Circle"),
         shape("HeartR", at(136, 10, 46, 46), "hazard", "Circle"),
         shape("HeartTip", at(122, -10, 46, 46), "hazard", "Rect", rot=45),
-        label("Plus", "+10%", at(0, -78, 300, 40), size=30, bold=True, color="gold"),
+        label("Plus", "+10%", at(0, -88, 300, 70), size=56, bold=True, color="gold"),
     ]
 
 
@@ -335,9 +343,22 @@ def picture_unlock():
     ] + soldier(150, -20, 1.0)
 
 
+# Where a card sits: over the main menu at the bottom, clear of the title and the buttons; over
+# the army popup on its trained list (what the cards teach to fill), clear of every buy button;
+# in a level at the top, and at the bottom while the flag, the hook or the rope's start would be
+# under it there (TutorialCardPlacement).
+CARD = (600, 150)
+SLOTS = {
+    "mainmenu": rt((0.5, 0), (40, 20), CARD),
+    "armyshop": rt((0.5, 0.5), (-313, -256), CARD),
+    "ingame": rt((0.5, 1), (0, -110), CARD),
+}
+# A line's first word for a pointer: "Click" where there is a mouse, "Tap" on a touch screen.
+POINTER_WORD = "{Tap}"
+
 TUTORIALS = {
     # id: (where it explains, the one short line, the picture)
-    "mainmenu_1": ("Tap PLAY to lead your army into the next level", picture_play),
+    "mainmenu_1": (POINTER_WORD + " PLAY to lead your army into the next level", picture_play),
     "mainmenu_2": ("Gold from chests and victories trains your army", picture_army),
     "armyshop_1": ("Train soldiers with gold, up to your army size", picture_train),
     "armyshop_2": ("Enhance attack, defence and health: +10% each", picture_enhance),
@@ -348,19 +369,30 @@ TUTORIALS = {
 
 
 def tutorial(tid):
-    """A hint card across the top of the screen that leaves the game beneath it playable: only
-    its button takes the pointer, so the level or the shop can be used while it shows. Being no
-    popup, it leaves the back key to the screens below it."""
+    """A hint card beside what it explains that leaves the screen beneath it playable: only its
+    button takes the pointer, so the level or the shop can be used while it shows. Being no popup,
+    it leaves the back key to the screens below it."""
     line, picture = TUTORIALS[tid]
+    where = tid.split("_")[0]
+    line_comps = [rt((0, 0), (214, 8), (236, 134), pivot=(0, 0)), txt(line.replace(POINTER_WORD, "Click"), 24, True)]
+    if POINTER_WORD in line:
+        line_comps.append({"type": "PointerWording", "text": line, "word": POINTER_WORD})
+    card_comps = [SLOTS[where], img("#2f3542", "RoundedRect", "outline", 22)]
+    if where == "ingame":
+        card_comps.append({"type": "TutorialCardPlacement"})
     # Opaque: the next card waits right under this one.
-    card = node("tutorial_image", [rt((0.5, 1), (0, -104), (720, 160)), img("#2f3542", "RoundedRect", "outline", 22)], [
-        node("Picture", [rt((0, 0.5), (14, 0), (480, 260), pivot=(0, 0.5)),
-                         img("uiPanelLight", "RoundedRect", "outline", 30)], picture(), scale=[0.5, 0.5, 1]),
-        label("Line", line, rt((0, 0), (46, 0), (-436, -16), anchor_max=(1, 1)), size=25, bold=True),
-        button("submitButton", "Got it", rt((1, 0.5), (-16, 0), (150, 66), pivot=(1, 0.5)), color="uiButtonAccent",
-               text_color="uiTextDark", outline="goldDark", size=28),
+    card = node("tutorial_image", card_comps, [
+        node("Picture", [rt((0, 0.5), (12, 0), (480, 260), pivot=(0, 0.5)),
+                         img("uiPanelLight", "RoundedRect", "outline", 30)], picture(), scale=[0.4, 0.4, 1]),
+        node("Line", line_comps),
+        button("submitButton", "Got it", rt((1, 0.5), (-12, 0), (128, 62), pivot=(1, 0.5)), color="uiButtonAccent",
+               text_color="uiTextDark", outline="goldDark", size=26),
     ])
-    return node("Tutorial_" + tid, [stretch(), {"type": "tutorial_image", "tutorialId": tid}], [card], scale=[0, 1, 1])
+    comps = [stretch(), {"type": "tutorial_image", "tutorialId": tid}]
+    if tid == "ingame_1":
+        # Its step is done once the hook lies on the flag (the move notice shows): it goes then.
+        comps[1]["doneOnMoveNotice"] = True
+    return node("Tutorial_" + tid, comps, [card], scale=[0, 1, 1])
 
 
 def tutorial_instance(tid):
@@ -369,11 +401,20 @@ def tutorial_instance(tid):
 
 # ---- the main menu ----------------------------------------------------------------------------
 
+def editor_buttons():
+    """The level editor and the player's own levels, in the top-left corner of the main menu (the
+    top-right one is the gold display's, which the interface root draws over the menu)."""
+    return [button("EditorButton", "Editor", rt((0, 1), (24, -24), (220, 64), pivot=(0, 1)), size=28,
+                   message="OnEditorPressed"),
+            button("MyLevelsButton", "My levels", rt((0, 1), (24, -96), (220, 64), pivot=(0, 1)), size=28,
+                   message="OnMyLevelsPressed")]
+
+
 def main_menu_panel():
     title = node("Title", [rt((0.5, 1), (0, -70), (900, 130)),
                            txt("Hook Bridge", 104, True, "gold", outline="outline")])
     subtitle = label("Subtitle", "Drag the rope, cross the chasm, beat the goblins",
-                     rt((0.5, 1), (0, -170), (900, 40)), size=28, color="white", outline="outline")
+                     rt((0.5, 1), (0, -196), (900, 40)), size=28, color="white", outline="outline")
     play = button("PlayButton", "PLAY", rt((0.5, 0.5), (0, 40), (380, 116)), color="uiButtonAccent",
                   text_color="uiTextDark", size=56, message="OnStartGamePressed", outline="goldDark")
     next_level = node("NextLevel", [rt((0.5, 0.5), (0, -50), (380, 34)),
@@ -390,7 +431,7 @@ def main_menu_panel():
         ]),
         button("GoButton", "Go", rt((1, 0.5), (-10, 0), (100, 56), pivot=(1, 0.5)), size=28, message="MoveToLevel"),
     ])
-    test = button("TestButton", "Test: +1000 gold, level 50", rt((1, 0), (-24, 24), (420, 64), pivot=(1, 0)),
+    test = button("TestButton", "Test: +1000 gold, level 50", rt((0, 0.5), (24, 40), (400, 64), pivot=(0, 0.5)),
                   color="uiButtonDanger", size=24, message="OnTestButtonPressed", outline="hazardStripe")
     return node("MainMenuUI", [
         {"type": "Canvas", "letterbox": True, "sortingOrder": 0},
@@ -399,7 +440,8 @@ def main_menu_panel():
         {"type": "mainmenu_buttons", "playButton": {"ref": "PlayButton"}, "armyButton": {"ref": "ArmyButton"},
          "optionButton": {"ref": "OptionButton"}, "levelField": {"ref": "LevelField"},
          "testButton": {"ref": "TestButton"}},
-    ], [title, subtitle, play, next_level, army, options, field, test,
+        {"type": "EditorMenuButtons"},
+    ], [title, subtitle, play, next_level, army, options, field, test, *editor_buttons(),
         tutorial_instance("mainmenu_2"), tutorial_instance("mainmenu_1")])
 
 
@@ -466,8 +508,11 @@ def level_label():
 
 
 def move_notice():
-    return node("MoveNotice", [rt((0.5, 0), (0, 110), (760, 70)), img("#000000aa", "RoundedRect", None, 20)], [
-        label("Text", "Hold anywhere to send your soldiers across!", stretch(), size=30, bold=True, color="white"),
+    # The box fits its text, whatever the text (UIFitToText), up to most of the screen's width.
+    return node("MoveNotice", [rt((0.5, 0), (0, 110), (760, 70)), img("#000000aa", "RoundedRect", None, 20),
+                               {"type": "UIFitToText", "text": {"ref": "MoveNotice/Text", "component": "UIText"},
+                                "maxWidth": 1100, "padding": [28, 12]}], [
+        label("Text", "Hold to send soldiers across, let go to stop!", stretch(), size=30, bold=True, color="white"),
     ], active=False)
 
 

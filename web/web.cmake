@@ -5,6 +5,8 @@
 target_compile_options(hookbridge_options INTERFACE -fexceptions)
 # What the browser's standard library names otherwise (web/include says which).
 target_include_directories(hookbridge_options SYSTEM BEFORE INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/web/include")
+# ...which this compiler (clang 14, the toolchain's own) keeps supporting.
+target_compile_options(hookbridge_options INTERFACE -Wno-deprecated-experimental-coroutine)
 target_link_options(hookbridge_options INTERFACE -fexceptions)
 
 set_target_properties(hookbridge PROPERTIES SUFFIX ".js")

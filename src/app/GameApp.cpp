@@ -7,7 +7,10 @@
 #include <filesystem>
 
 #include "app/GameTypes.h"
+#include "app/LevelProbe.h"
 #include "core/GameManager.h"
+#include "editor/EditorSession.h"
+#include "editor/LevelEditorScreen.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/EngineModules.h"
@@ -106,6 +109,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     cli.add_flag("--report-first-frame", app.reportFirstFrame,
                  "Print when the first frame is on screen: its time on the monotonic clock and since the process "
                  "started");
+    std::string editFile;
+    auto* editOpt = cli.add_option("--edit", editFile,
+                                   "Start in the level editor: a new level, or a copy of this level file")
+                        ->expected(0, 1);
+    editOpt->excludes(sceneOpt)->excludes(levelOpt)->excludes(validateOpt);
+    auto* probeOpt = cli.add_option("--probe", options.probe,
+                                    "Play the level from this plan of moves and print what happened in each phase "
+                                    "(tools/level_probe.py writes the plans)");
     cli.add_flag("--cheats", options.cheats, "Developer actions in the main menu (a test button: 1000 gold, level 50)");
 
     try {
@@ -115,12 +126,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
                 throw CLI::ValidationError("--window", problem);
             app.windowSizeGiven = true;
         }
+        if (*probeOpt && !*levelOpt && !*sceneOpt)
+            throw CLI::ValidationError("--probe", "needs the level to play (--level N or --scene FILE)");
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
     if (*levelOpt) options.level = level;
     if (*validateOpt) options.validate = validateFiles;
+    if (*editOpt) options.edit = editFile;
     if (*framesOpt) app.frames = frames;
     if (*secondsOpt) app.seconds = seconds;
     if (*fixedOpt) app.fixedDt = fixedDt;
@@ -141,6 +155,13 @@ bool startRequestCanBeMet(engine::World& world, const GameOptions& options) {
             return false;
         }
     }
+    if (options.edit && !options.edit->empty()) {
+        std::string error;
+        if (!LevelEditorScreen::openFile(*options.edit, error)) {
+            std::fprintf(stderr, "--edit: %s\n", error.c_str());
+            return false;
+        }
+    }
     if (options.level && scenes.buildIndexOf("Level " + std::to_string(*options.level)) < 0) {
         std::fprintf(stderr, "--level: there is no level %d in the build\n", *options.level);
         return false;
@@ -154,6 +175,12 @@ int runGame(int argc, char** argv) {
     if (options.seed) engine::Random::seed(*options.seed);
     registerGameTypes();
     if (options.validate) return validateScenes(*options.validate);
+    if (!options.probe.empty()) {
+        if (std::string problem = LevelProbe::loadPlan(options.probe); !problem.empty()) {
+            std::fprintf(stderr, "--probe: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     MainMenuUI::setCheatsEnabled(options.cheats);
     // The desktop stand-in for a rewarded video advertises the game itself.
     engine::AdsOverlay::setTitle("Hook Bridge");
@@ -161,6 +188,7 @@ int runGame(int argc, char** argv) {
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
     return app.run([&](engine::World&) {
+        if (LevelProbe::enabled()) LevelProbe::install();
         // As a player's run would: scene 0 with its managers first, then the requested scene.
         if (!options.scene.empty()) {
             if (!engine::World::current().scenes().loadScene(options.scene)) {
@@ -173,6 +201,9 @@ int runGame(int argc, char** argv) {
                 GameManager::Instance().LoadScene(options.scene);
             else
                 GameManager::Instance().notLevels.insert(engine::SceneManager::nameFromPath(options.scene));
+        } else if (options.edit) {
+            if (options.edit->empty()) EditorSession::start();
+            LevelEditorScreen::openEditor();
         } else if (options.level) {
             GameManager::Instance().LoadSceneByIndex(*options.level);
         }

@@ -15,6 +15,9 @@ struct GameOptions {
     // --validate: check these scene files (none given: every scene of the build) and stop.
     std::optional<std::vector<std::string>> validate;
     bool cheats = false;        // --cheats: the developer's test button in the main menu
+    // --edit [FILE]: start in the level editor, on a new level or on a copy of this level file.
+    std::optional<std::string> edit;
+    std::string probe;          // --probe: play the level from this plan of moves (the level probe)
 };
 
 // Reads the command line. Returns an exit code when the program should stop at once: 0 after

@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "app/LevelProbe.h"
 #include "audio/AudioManager.h"
 #include "characters/Bullets.h"
 #include "characters/Character.h"
@@ -26,6 +27,9 @@
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "level/RewardChest.h"
+#include "editor/EditorMenuButtons.h"
+#include "editor/LevelEditorScreen.h"
+#include "editor/LevelRehearsal.h"
 #include "level/StartBattlePhasePopup.h"
 #include "level/ViewportHandler.h"
 #include "platform/engine/EngineModules.h"
@@ -50,7 +54,9 @@
 #include "ui/MainMenuUI.h"
 #include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
+#include "ui/PointerWording.h"
 #include "ui/ShowWithScreen.h"
+#include "ui/TutorialCardPlacement.h"
 #include "ui/Tutorial.h"
 #include "ui/UIMenu.h"
 #include "ui/UiManager.h"
@@ -142,6 +148,8 @@ void registerComponents() {
     registerComponent<BackKeyHandler>();
     registerComponent<BattleSpeedControl>();
     registerComponent<ShowWithScreen>();
+    registerComponent<PointerWording>();
+    registerComponent<TutorialCardPlacement>();
     registerComponent<CurrentLevelLabel>();
     registerComponent<AudioManager>();
     registerComponent<Music>();
@@ -158,6 +166,9 @@ void registerComponents() {
     registerComponent<EndgameMenu>();
     registerComponent<Tutorial>();
     registerComponent<RewardChest>();
+    registerComponent<LevelRehearsal>();
+    registerComponent<LevelEditorScreen>();
+    registerComponent<EditorMenuButtons>();
     registerComponent<PhaseManager>();
     registerComponent<CheckpointManager>();
     registerComponent<BattleArea>();
@@ -178,6 +189,7 @@ void registerComponents() {
     registerComponent<BulletsThower>();
     registerComponent<Rotate>();
     registerComponent<BladeTrap>();
+    registerComponent<LevelProbe>();
 }
 
 }  // namespace

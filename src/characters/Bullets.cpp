@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "characters/Character.h"
+#include "hazards/HazardHits.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
 
@@ -41,6 +42,8 @@ void Bullets::onTriggerEnter(engine::Collider2D& other) {
         if (character && character->selfFaction != selfFaction) {
             if (destroyOnHitCharacter) entity().destroy();
             hit = true;
+            if (const engine::Entity* turret = shooter.get(); turret && character->selfFaction == GameManager::Faction::PlayerArmy)
+                HazardHits::report(*turret, *character);
             character->GetHurt(damage);
         }
     }

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Reflect.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ public:
     int damage = 1;
     bool destroyOnHitCharacter = true;
     bool hit = false;
+    // The turret that fired it (empty for an archer's arrow): a hit on a soldier is that hazard's.
+    engine::Ref<engine::Entity> shooter;
 
     static void reflect(engine::Reflect<Bullets>& r);
 

@@ -4,6 +4,7 @@
 
 #include "characters/Bullets.h"
 #include "characters/CharacterAudioSource.h"
+#include "characters/FlashFx.h"
 #include "characters/HpBar.h"
 #include "core/ArmyInfoInterface.h"
 #include "core/Global.h"
@@ -447,9 +448,17 @@ void Character::GetHurt(int damage) {
 void Character::ShowHurtVfx() {
     engine::Entity& self = entity();
     if (isZero(originScale)) originScale = self.localScale();
-    if (hurtVfxPrefabTpl) {
-        if (engine::Entity* fx = engine::World::current().instantiate(hurtVfxPrefabTpl, &self))
-            fx->setLocalPosition({0.0f, 0.0f, 0.0f});
+    if (FlashFx* fx = hurtVfx_.get()) {
+        fx->entity().setLocalPosition({0.0f, 0.0f, 0.0f});
+        fx->Replay();
+    } else if (hurtVfxPrefabTpl) {
+        if (engine::Entity* made = engine::World::current().instantiate(hurtVfxPrefabTpl, &self)) {
+            made->setLocalPosition({0.0f, 0.0f, 0.0f});
+            if (FlashFx* flash = made->getComponent<FlashFx>()) {
+                flash->KeepForReuse();
+                hurtVfx_ = flash;
+            }
+        }
     }
     engine::Tween::cancel(&self);
     self.setLocalScale(originScale);

@@ -17,6 +17,7 @@
 class CharacterAudioSource;
 class CheckpointManager;
 class CoinBag;
+class FlashFx;
 class HpBar;
 class PhaseManager;
 class RopeBridge;
@@ -162,6 +163,8 @@ private:
     bool attackTimerRunning() const;
 
     bool deathHandled_ = false;
+    // The hurt effect shown on the last blow, replayed on the next (see FlashFx::KeepForReuse).
+    engine::Ref<FlashFx> hurtVfx_;
     engine::Subscription completeSubscription_;
     engine::Subscription loopCompleteSubscription_;
 };

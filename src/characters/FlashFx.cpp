@@ -1,8 +1,12 @@
 #include "characters/FlashFx.h"
 
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/Renderer.h"
 
-void FlashFx::onStart() {
+void FlashFx::onStart() { findArmature(); }
+
+void FlashFx::findArmature() {
+    if (armature || loopCompleteSubscription_) return;
     armature = entity().getComponentInChildren<engine::SkeletonAnimation>(true);
     if (engine::SkeletonAnimation* anim = armature.get())
         loopCompleteSubscription_ = anim->loopComplete.subscribe([this](const std::string& name) { OnAnimationEvent(name); });
@@ -13,5 +17,24 @@ void FlashFx::onDestroy() {
 }
 
 void FlashFx::OnAnimationEvent(const std::string& animationName) {
-    if (animationName == "Active") entity().destroy();
+    if (animationName != "Active") return;
+    if (!reusable_) {
+        entity().destroy();
+        return;
+    }
+    if (engine::SkeletonAnimation* anim = armature.get()) anim->stop();
+    showPictures(false);
+}
+
+void FlashFx::Replay() {
+    findArmature();
+    showPictures(true);
+    if (engine::SkeletonAnimation* anim = armature.get()) anim->play("Active");
+}
+
+void FlashFx::showPictures(bool shown) {
+    if (pictures_.empty())
+        for (engine::Renderer* r : entity().getComponentsInChildren<engine::Renderer>(true)) pictures_.emplace_back(r);
+    for (const engine::Ref<engine::Renderer>& r : pictures_)
+        if (engine::Renderer* renderer = r.get()) renderer->setEnabled(shown);
 }

@@ -46,8 +46,8 @@ public:
     std::map<ArmyType, std::string> armyPrefabPath;
     std::map<ArmyType, std::map<int, engine::TemplatePtr>> armyPrefabCache;
     // Scenes shown as they are, without a level manager: the engine's showcase, which ships in
-    // the build for developers, and the pictures a developer opens from the command line.
-    std::set<std::string> notLevels{"Sandbox"};
+    // the build for developers, the level editor, and the pictures a developer opens from the command line.
+    std::set<std::string> notLevels{"Sandbox", "Editor"};
 
     // Startup and scene flow.
     void Initialize();

@@ -17,6 +17,12 @@ void DataGateway::Init() {
     DataIsReady.raise();
 }
 
+void DataGateway::Reset() {
+    toldNotSaved_ = false;
+    army.reset();
+    player.reset();
+}
+
 void DataGateway::warnProgressNotSaved(const std::string& reason) {
     if (toldNotSaved_) return;
     toldNotSaved_ = true;

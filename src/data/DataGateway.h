@@ -22,6 +22,9 @@ public:
     // Loads the profile, then the army, then announces both. Each call starts from the files again,
     // with new gateways (tests rely on this with a fresh data folder).
     static void Init();
+    // Forgets the gateways and the one-time warning, as before a run's Init: a process that plays
+    // many runs in a row (the test suite) starts each from nothing.
+    static void Reset();
 
     // A data folder the game cannot write to (read-only, not creatable, a file): the player is
     // told once per run, with an info popup, that progress will not be saved; the reason is

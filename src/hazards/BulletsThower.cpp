@@ -45,9 +45,18 @@ void BulletsThower::ShootBullet() {
     if (!bulletPrefab) return;
     engine::Entity* shot = engine::World::current().instantiate(bulletPrefab, entity().position(), 0.0f);
     if (!shot) return;
+    std::erase_if(firedBullets, [](const engine::Ref<engine::Entity>& e) { return e.empty(); });
+    firedBullets.emplace_back(shot);
     Bullets* bullet = shot->getComponent<Bullets>();
     if (!bullet) return;
     bullet->selfFaction = GameManager::Faction::EnemyArmy;
+    bullet->shooter = &entity();
     const engine::Vec3 dir = fireDirection();
     bullet->AddVelocity({dir.x * bulletSpeed, dir.y * bulletSpeed});
+}
+
+void BulletsThower::onDestroy() {
+    for (const engine::Ref<engine::Entity>& shot : firedBullets)
+        if (engine::Entity* e = shot.get()) e->destroy();
+    firedBullets.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Entity.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -9,7 +11,9 @@
 class Timer;
 
 // A turret: every `delayTime` (the first time too) it fires a projectile of the enemy army from
-// its own position, flying from its child "BulletSpawn" toward its child "BulletDirection".
+// its own position, flying from its child "BulletSpawn" toward its child "BulletDirection". The
+// shots still in flight belong to it: they go when it goes, so the phase that clears its turret
+// leaves no shot of it flying on into the next phase.
 class BulletsThower final : public engine::Component {
     ENGINE_COMPONENT(BulletsThower, engine::Component)
 public:
@@ -19,6 +23,8 @@ public:
     engine::Ref<engine::Entity> bulletSpawnPoint;
     engine::Ref<engine::Entity> bulletDirection;
     engine::Ref<Timer> delayTimer;
+    // The shots fired and not yet gone (entries read empty once their entity is gone).
+    std::vector<engine::Ref<engine::Entity>> firedBullets;
 
     static void reflect(engine::Reflect<BulletsThower>& r);
 
@@ -28,4 +34,5 @@ public:
 
 protected:
     void onStart() override;
+    void onDestroy() override;
 };

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
+#include "hazards/HazardHits.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
@@ -62,6 +63,7 @@ void LaserTrap::UpdateBeam() {
     Character* character = collider->entity().getComponent<Character>();
     if (!character || character->selfFaction != GameManager::Faction::PlayerArmy) return;
 
+    HazardHits::report(self, *character);
     character->GetHurt(Global::TrapDamage);
     invisibilityColliders.emplace_back(collider);
     Timer& grace = self.addComponent<Timer>();

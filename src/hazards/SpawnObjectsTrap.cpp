@@ -2,6 +2,7 @@
 
 #include "characters/Character.h"
 #include "core/GameManager.h"
+#include "hazards/HazardHits.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider2D.h"
@@ -27,6 +28,7 @@ void SpawnObjectsTrap::touchedBy(engine::Collider2D& other) {
     const Character* character = other.entity().getComponent<Character>();
     if (!character || character->selfFaction != GameManager::Faction::PlayerArmy) return;
     activated = true;
+    HazardHits::report(entity(), *character);
     ActiveTrap();
 }
 

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
+#include "hazards/HazardHits.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -66,7 +67,9 @@ bool Trap::isActive() const {
 
 void Trap::onTriggerEnter(engine::Collider2D& other) {
     Character* character = other.entity().getComponent<Character>();
-    if (character && character->selfFaction == GameManager::Faction::PlayerArmy) character->GetHurt(Global::TrapDamage);
+    if (!character || character->selfFaction != GameManager::Faction::PlayerArmy) return;
+    HazardHits::report(entity(), *character);
+    character->GetHurt(Global::TrapDamage);
 }
 
 void Trap::onDestroy() {

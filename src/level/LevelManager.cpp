@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
+#include "editor/LevelRehearsal.h"
 #include "level/BattleArea.h"
 #include "level/LevelOutcome.h"
 #include "level/PhaseManager.h"
@@ -71,6 +73,17 @@ void LevelManager::InitFirstTime() {
 }
 
 void LevelManager::SpawnArmyFromData() {
+    // A level played from the editor brings the army its maker picked.
+    if (LevelRehearsal* rehearsal = LevelRehearsal::current()) {
+        for (const std::string& entry : rehearsal->army) {
+            char kind[32] = {};
+            int level = 0, count = 0;
+            if (std::sscanf(entry.c_str(), "%31[A-Za-z]:%d:%d", kind, &level, &count) != 3) continue;
+            const ArmyType type = std::string(kind) == "Archer" ? ArmyType::Archer : ArmyType::Swordman;
+            SpawnAndAddSoldier(type, std::clamp(level, 1, 50), std::clamp(count, 0, 20));
+        }
+        return;
+    }
     if (!DataGateway::army) return;
     const std::map<ArmyType, int>& trained = DataGateway::army->getTrainedArmyData();
     if (trained.empty()) return;
@@ -123,7 +136,8 @@ void LevelManager::GenerateChestGold() {
     const float share = total / sum;
     for (RewardChest* chest : chests) {
         const float gold = share * Global::ChestSizeContain.at(chest->size);
-        chest->goldAmount = static_cast<int>(std::nearbyint(gold));
+        // Chests of a test-play hold no gold: the maker's purse does not grow by playing a draft.
+        chest->goldAmount = LevelRehearsal::current() ? 0 : static_cast<int>(std::nearbyint(gold));
         ++chestLoaded;
     }
 }
@@ -148,18 +162,25 @@ void LevelManager::OnVictory() {
         if (Character* character = soldier->getComponent<Character>()) character->StartCelebrate();
     }
     AudioManager::Instance().TransitionMusicTo("victory", false);
+    victory = true;
+    reportOutcome(true);
+    // A test-play from the editor saves nothing, pays nothing and reports nothing.
+    if (LevelRehearsal* rehearsal = LevelRehearsal::current()) {
+        rehearsal->onLevelEnded(true);
+        levelEnded.raise(true);
+        return;
+    }
     GameManager::Instance().NextLevel();
     UiManager::Instance().ShowEndgameMenu(true);
-    victory = true;
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
-    reportOutcome(true);
     levelEnded.raise(true);
 }
 
 void LevelManager::OnLose() {
     if (ended_) return;
     ended_ = true;
-    UiManager::Instance().ShowEndgameMenu(false);
+    if (LevelRehearsal* rehearsal = LevelRehearsal::current()) rehearsal->onLevelEnded(false);
+    else UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
     reportOutcome(false);
     levelEnded.raise(false);

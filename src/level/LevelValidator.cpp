@@ -88,6 +88,7 @@ public:
             if (phase->phaseType == Global::phaseType::PUZZLE) checkPuzzle(phase->entity());
             else checkBattle(phase->entity());
         }
+        checkHazards(phases);
         return faults_;
     }
 
@@ -136,6 +137,44 @@ private:
                               "reaches {:.0f}, {:.0f})",
                               what, p.x - c.x, p.y - c.y, LevelValidator::kViewHalfWidth,
                               LevelValidator::kViewHalfHeight));
+    }
+
+    // A hazard (an active entity tagged "Trap") plays in the phase whose tree holds it: that phase's
+    // end clears it, and no other phase's does. So it must stand under a phase, and in that phase's
+    // place: one put under "Phase 1" but standing where "Phase 2" plays is gone before "Phase 2"
+    // starts, and one under no phase is never cleared and belongs to no phase.
+    void checkHazards(const std::vector<PhaseManager*>& phases) {
+        std::vector<engine::Entity*> hazards;
+        const std::function<void(engine::Entity&)> walk = [&](engine::Entity& e) {
+            if (!e.activeSelf()) return;
+            if (e.compareTag("Trap")) {
+                hazards.push_back(&e);
+                return;  // its parts go with it
+            }
+            for (const auto& child : e.children()) walk(*child);
+        };
+        for (auto& root : roots_) walk(*root);
+        for (const engine::Entity* hazard : hazards) {
+            const PhaseManager* owner = nullptr;
+            for (const engine::Entity* p = hazard->parent(); p && !owner; p = p->parent())
+                owner = p->getComponent<PhaseManager>();
+            if (!owner) {
+                fault(*hazard, "tag",
+                      "a hazard under no phase: no phase's end clears it, so it stays through every phase; put it "
+                      "under the phase it plays in");
+                continue;
+            }
+            const float x = hazard->position().x;
+            const PhaseManager* nearest = owner;
+            for (const PhaseManager* p : phases)
+                if (std::abs(p->entity().position().x - x) < std::abs(nearest->entity().position().x - x)) nearest = p;
+            if (nearest != owner)
+                fault(*hazard, "position",
+                      fmt::format("the hazard stands where \"{}\" plays ({:.2f} from its centre) but is under \"{}\", "
+                                  "whose end clears it",
+                                  nearest->entity().name(), x - nearest->entity().position().x,
+                                  owner->entity().name()));
+        }
     }
 
     void checkPuzzle(engine::Entity& phase) {
@@ -216,6 +255,10 @@ std::vector<Fault> LevelValidator::validateFile(const std::string& file) {
         const std::string prefix = file + ": ";
         return {{file, "", "", error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error}};
     }
+    return validateScene(doc, file);
+}
+
+std::vector<Fault> LevelValidator::validateScene(const nlohmann::json& doc, const std::string& file) {
     std::vector<std::unique_ptr<engine::Entity>> roots;
     std::vector<std::string> errors;
     if (!engine::SceneLoader::buildScene(doc, file, roots, errors)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 //   and its start popup with a start button;
 // - what the player must see of each phase (rope, hook, checkpoint, chests, battle anchors) lies
 //   within the view at 4:3, the narrowest screen the game is laid out for, with the camera on
-//   the phase.
+//   the phase;
+// - every hazard (an active entity tagged "Trap") stands under the phase it plays in and in that
+//   phase's place, since a phase's end clears its own hazards only.
 // Scenes that are not levels (the main menu, the engine showcase) are only loaded.
 class LevelValidator final {
 public:
@@ -33,4 +36,7 @@ public:
 
     // Needs a world with the game's types, layers and resources (as the game sets up).
     static std::vector<Fault> validateFile(const std::string& file);
+    // The same for a scene already read (the editor checks the level it holds as it changes);
+    // `file` names it in the faults and tells a level by its name.
+    static std::vector<Fault> validateScene(const nlohmann::json& doc, const std::string& file);
 };

@@ -158,12 +158,21 @@ engine::Routine PhaseManager::SaveTempMoneyAnim() {
     PhaseComplete();
 }
 
+// Only this phase's hazards go: the active entities tagged "Trap" under the phase. The hazards of
+// the phases still to come stand in the scene from the start and must be there when their phase
+// plays; clearing every tagged entity of the scene would take them away before their camera
+// arrives. What a hazard released outside the phase's tree (a turret's shots in flight, the goblins
+// a spawn trap let out) goes with the hazard that released it.
+void PhaseManager::ClearTraps() {
+    std::vector<engine::Entity*> traps;
+    for (const auto& child : entity().children()) collectActiveTagged(*child, "Trap", traps);
+    for (engine::Entity* trap : traps) trap->destroy();
+}
+
 void PhaseManager::PhaseComplete() {
     if (rope) rope->entity().destroy();
     if (phaseType == Global::phaseType::PUZZLE) GPGS::Instance().APuzzlePhaseEnded(*this);
-    std::vector<engine::Entity*> traps;
-    for (const auto& root : engine::World::current().activeScene().roots()) collectActiveTagged(*root, "Trap", traps);
-    for (engine::Entity* trap : traps) trap->destroy();
+    ClearTraps();
     UiManager::Instance().setMoveNotification(false);
     if (currentLevelManager) currentLevelManager->MoveToNextPhase();
 }

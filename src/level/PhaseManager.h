@@ -54,6 +54,8 @@ public:
     void OnPhaseEnd();
     engine::Routine SaveTempMoneyAnim();
     void PhaseComplete();
+    // Destroys the hazards of this phase (see PhaseManager.cpp); the other phases keep theirs.
+    void ClearTraps();
 
     // True once the goal was met (or the phase ended by force): the completion is under way or done.
     bool completing() const { return completing_; }

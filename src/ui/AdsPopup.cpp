@@ -12,6 +12,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIText.h"
 #include "services/GPGS.h"
+#include "ui/UiManager.h"
 
 namespace {
 constexpr engine::Vec3 kClosedScale{0.9f, 0.9f, 0.0f};
@@ -48,15 +49,20 @@ void AdsPopup::setParts(bool win) {
     if (losePopup) losePopup->setActive(!win);
 }
 
+engine::UIText* AdsPopup::winText(const char* path) const {
+    engine::Entity* e = winPopup ? winPopup->findChild(path) : nullptr;
+    return e ? e->getComponent<engine::UIText>() : nullptr;
+}
+
 void AdsPopup::showWinAds() {
     firstTimeInit();
     winMode = true;
     setParts(true);
-    engine::Entity* text = winPopup ? winPopup->findChild("Info/RewardText") : nullptr;
-    if (engine::UIText* reward = text ? text->getComponent<engine::UIText>() : nullptr) {
-        const int offered = 2 * Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
-        reward->text = "+" + std::to_string(offered);
-    }
+    // The reward that the video doubles, and beside it what it becomes: "+35" and "x2 = +70".
+    // (Showing only the doubled total read as the reward itself, which a skip then halved.)
+    const int reward = Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
+    if (engine::UIText* text = winText("Info/RewardText")) text->text = "+" + std::to_string(reward);
+    if (engine::UIText* text = winText("Info/DoubledText")) text->text = "x2 = +" + std::to_string(2 * reward);
 }
 
 void AdsPopup::showLoseAds() {
@@ -92,7 +98,10 @@ void AdsPopup::OnRewaredVideoAdsWatched() {
         level->SpawnSoldierToBattle(type, DataGateway::army->getCurrentUpgradeLevel(type));
     }
     GPGS::Instance().AnReviveRewardEarned();
-    if (endgamePopup) endgamePopup->UIMenu::Hide();
+    if (UiManager::hasInstance())
+        UiManager::Instance().ResumeLevelAfterRevive();
+    else if (endgamePopup)
+        endgamePopup->UIMenu::Hide();
     hide();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Reflect.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 #include "services/AdsButton.h"
 #include "ui/EndgameMenu.h"
 
@@ -40,4 +41,5 @@ protected:
 
 private:
     void setParts(bool win);
+    engine::UIText* winText(const char* path) const;
 };

@@ -24,7 +24,11 @@ void BackKeyHandler::OnBackPressed() {
     if (shown(ui.endgameMenu.get()) || shown(ui.adsPopup.get())) return;
     LevelManager* level = GameManager::hasInstance() ? GameManager::Instance().currentLevelManager.get() : nullptr;
     if (level) {
-        if (!level->victory && ui.ingameMenu) ui.ingameMenu->OpenPauseMenu();
+        if (level->victory || !ui.ingameMenu) return;
+        // The pause menu lives in the in-game menu: should that have been hidden, it comes back
+        // first, so that the pause is never opened where the player cannot see it.
+        if (!ui.ingameMenu->entity().activeInHierarchy()) ui.ShowInGameMenu();
+        ui.ingameMenu->OpenPauseMenu();
         return;
     }
     if (quitPopup && !shown(quitPopup.get())) quitPopup->Show();

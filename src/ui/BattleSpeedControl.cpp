@@ -6,11 +6,16 @@
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/UIImage.h"
 
 void BattleSpeedControl::reflect(engine::Reflect<BattleSpeedControl>& r) {
     r.field("button", &BattleSpeedControl::button)
         .field("label", &BattleSpeedControl::label)
         .field("speeds", &BattleSpeedControl::speeds)
+        .field("normalFace", &BattleSpeedControl::normalFace)
+        .field("normalLabel", &BattleSpeedControl::normalLabel)
+        .field("fastFace", &BattleSpeedControl::fastFace)
+        .field("fastLabel", &BattleSpeedControl::fastLabel)
         .message("NextSpeed", &BattleSpeedControl::NextSpeed);
 }
 
@@ -51,5 +56,15 @@ void BattleSpeedControl::apply() {
     // A pause (time scale 0) shows the interface at its normal pace.
     const bool paused = engine::Time::timeScale() <= 0.0f;
     engine::Time::setSimulationSpeed(paused ? 1 : speed());
-    if (label) label->text = "x" + std::to_string(speed());
+    showSpeed();
+}
+
+void BattleSpeedControl::showSpeed() {
+    const bool fast = speed() > 1;
+    if (label) {
+        label->text = "x" + std::to_string(speed());
+        label->color = fast ? fastLabel : normalLabel;
+    }
+    if (engine::UIImage* face = button ? button->getComponent<engine::UIImage>() : nullptr)
+        face->color = fast ? fastFace : normalFace;
 }

@@ -74,6 +74,8 @@ bool IngameMenu::isPaused() const { return pauseMenu && pauseMenu->activeSelf();
 
 void IngameMenu::OpenPauseMenu() {
     if (!pauseMenu || isPaused() || levelName_ == kMainMenu || levelOver()) return;
+    // A pause the player cannot see would stop the game with nothing on screen to resume it.
+    if (!entity().activeInHierarchy()) return;
     pauseMenu->setActive(true);
     GameManager::Instance().SetGamePaused(true);
     AudioManager::Instance().playUiSound("popup");

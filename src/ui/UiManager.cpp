@@ -76,8 +76,14 @@ void UiManager::HideCurrentMenu() {
     currentMenu.reset();
 }
 
+// The in-game menu is the level's own layer under every end screen (its controls step aside
+// while an end screen shows): the end of a level hides whatever screen is current except it, so
+// a revive that reopens the level finds its pause button and battle speed where they were.
 void UiManager::ShowEndgameMenu(bool isWinning) {
-    HideCurrentMenu();
+    if (currentMenu && currentMenu.get() == ingameMenu.get())
+        currentMenu.reset();
+    else
+        HideCurrentMenu();
     if (adsPopup) {
         if (isWinning)
             adsPopup->showWinAds();
@@ -85,6 +91,15 @@ void UiManager::ShowEndgameMenu(bool isWinning) {
             adsPopup->showLoseAds();
     }
     currentMenu = endgameMenu.get();
+}
+
+void UiManager::ResumeLevelAfterRevive() {
+    if (currentMenu && currentMenu.get() == endgameMenu.get()) currentMenu.reset();
+    if (endgameMenu) endgameMenu->UIMenu::Hide();
+    if (!ingameMenu) return;
+    // Shown again (without its popup sound) should anything have hidden it meanwhile.
+    if (!ingameMenu->entity().activeInHierarchy()) ingameMenu->entity().setActive(true);
+    currentMenu = ingameMenu.get();
 }
 
 void UiManager::showArmyPopup(bool state) {

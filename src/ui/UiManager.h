@@ -41,6 +41,9 @@ public:
     void ShowOptionMenu();
     void HideCurrentMenu();
     void ShowEndgameMenu(bool isWinning);
+    // A revive reopened the lost level: the end-of-level menu goes, the in-game menu (pause
+    // button, battle speed) is the current menu again.
+    void ResumeLevelAfterRevive();
     void showArmyPopup(bool state);
     void ShowRatePopup();
     void setMoveNotification(bool state);

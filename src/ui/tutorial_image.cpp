@@ -2,6 +2,7 @@
 
 #include "data/DataGateway.h"
 #include "platform/tween/Tween.h"
+#include "ui/UiManager.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.2f;
@@ -23,6 +24,12 @@ void tutorial_image::onStart() {
     }
     waitingForData_ = true;
     dataReady_ = DataGateway::DataIsReady.subscribe([this] { InitOnStart(); });
+}
+
+void tutorial_image::onFrame() {
+    if (!doneOnMoveNotice || isWatched || !UiManager::hasInstance()) return;
+    const engine::Entity* notice = UiManager::Instance().moveNotification.get();
+    if (notice && notice->activeInHierarchy()) CloseTutorial();
 }
 
 void tutorial_image::onDestroy() {

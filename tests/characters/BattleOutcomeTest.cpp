@@ -1,8 +1,9 @@
 // A large battle from the real templates, played headless to the end, compared with the outcome
-// recorded from the engine as it first shipped: who died in which frame, who survived with how
-// much health and where everyone stood. Any change of the engine that shifts what a fight does
-// (the order components are stepped in, a transform rounded differently, a neighbour query that
-// breaks a tie another way) changes one of these numbers.
+// recorded from the engine (first as it shipped; again once a blow's punch stopped stretching the
+// struck character's collider, which moved the frame some arrows land in): who died in which
+// frame, who survived with how much health and where everyone stood. Any change of the engine
+// that shifts what a fight does (the order components are stepped in, a transform rounded
+// differently, a neighbour query that breaks a tie another way) changes one of these numbers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,51 +97,51 @@ TEST(BattleOutcomeTest, AMirroredBattleOfFortyEightEndsAsRecorded) {
         "died in frame 180",
         "died in frame 129",
         "died in frame 129",
-        "alive hp=1000 at -2.4524 -0.4450",
+        "alive hp=1000 at -2.4633 -0.4870",
         "died in frame 154",
         "died in frame 164",
         "died in frame 176",
         "died in frame 129",
         "died in frame 129",
-        "alive hp=1000 at -2.4871 1.8550",
+        "alive hp=1000 at -2.5110 1.8871",
         "died in frame 154",
         "died in frame 334",
-        "died in frame 307",
+        "died in frame 332",
         "died in frame 226",
-        "died in frame 358",
-        "alive hp=1000 at -2.8721 -0.4472",
+        "died in frame 329",
+        "alive hp=1000 at -2.8781 -0.4744",
         "died in frame 257",
         "died in frame 334",
         "died in frame 294",
         "died in frame 226",
         "died in frame 308",
-        "alive hp=1000 at -2.8996 1.8676",
+        "alive hp=1000 at -2.9260 1.8977",
         "died in frame 256",
-        "died in frame 530",
-        "died in frame 603",
+        "died in frame 517",
+        "died in frame 542",
         "died in frame 408",
-        "died in frame 562",
-        "alive hp=1000 at -3.2979 -0.4869",
-        "died in frame 520",
+        "died in frame 531",
+        "alive hp=1000 at -3.2984 -0.4897",
+        "died in frame 472",
         "died in frame 530",
         "died in frame 511",
         "died in frame 531",
         "died in frame 498",
-        "alive hp=1000 at -3.3136 1.8743",
+        "alive hp=1000 at -3.3420 1.9025",
         "died in frame 396",
-        "alive hp=340 at -0.7809 -1.9016",
-        "died in frame 818",
-        "died in frame 714",
-        "died in frame 723",
-        "alive hp=1000 at -3.7144 -0.4843",
-        "died in frame 801",
-        "alive hp=340 at -0.3591 -1.2671",
+        "alive hp=120 at -0.7001 -2.0028",
+        "died in frame 807",
+        "alive hp=450 at -0.5060 -1.4579",
+        "died in frame 685",
+        "alive hp=1000 at -3.7148 -0.4869",
+        "died in frame 756",
+        "alive hp=340 at -0.0642 -1.0604",
         "died in frame 765",
-        "alive hp=890 at -0.0895 -0.9894",
+        "alive hp=890 at -0.0124 -0.6299",
         "died in frame 714",
-        "alive hp=1000 at -3.7287 1.8781",
+        "alive hp=1000 at -3.7588 1.9044",
         "died in frame 594",
-        "ended in frame 819",
+        "ended in frame 808",
     };
     const std::vector<std::string> now = battle.outcome();
     EXPECT_EQ(now, recorded) << "the lines of this run follow";

@@ -203,6 +203,40 @@ TEST_F(CharacterCombat, TheHealthBarScalesToTheShareLeftAndTakesTheFactionColour
     EXPECT_FLOAT_EQ(s.hpBar->bar->localScale().x, 0.75f);
 }
 
+// A battle lands a blow every few frames: the hurt effect is built once per character and then
+// replayed, hidden between flashes, never a second tree under the character.
+TEST_F(CharacterCombat, TheHurtEffectIsBuiltOnceThenHiddenAndReplayedOnEveryBlow) {
+    Character& c = soldier({0, 0});
+    c.StartChasing(false);
+    c.GetHurt(10);
+    std::vector<FlashFx*> effects = c.entity().getComponentsInChildren<FlashFx>(true);
+    ASSERT_EQ(effects.size(), 1u);
+    FlashFx& fx = *effects[0];
+    auto& picture = fx.entity().addComponent<engine::SpriteRenderer>();
+    tw.frames(3);
+    ASSERT_NE(fx.armature.get(), nullptr);
+    EXPECT_EQ(fx.armature->currentAnimation(), "Active");
+    EXPECT_TRUE(picture.enabled());
+
+    tw.runSeconds(1.0);  // past one loop of "Active"
+    effects = c.entity().getComponentsInChildren<FlashFx>(true);
+    ASSERT_EQ(effects.size(), 1u) << "kept for the next blow";
+    EXPECT_FALSE(picture.enabled()) << "hidden between blows";
+    EXPECT_FALSE(fx.armature->isPlaying());
+
+    for (int blow = 0; blow < 3; ++blow) {
+        SCOPED_TRACE(blow);
+        c.StartChasing(false);  // with no enemy left it went idle, and idle takes no blow
+        c.GetHurt(10);
+        EXPECT_EQ(c.entity().getComponentsInChildren<FlashFx>(true).size(), 1u);
+        EXPECT_TRUE(picture.enabled());
+        EXPECT_TRUE(fx.armature->isPlaying());
+        EXPECT_DOUBLE_EQ(fx.armature->time(), 0.0) << "from the start of the flash";
+        tw.frames(2);
+    }
+    EXPECT_EQ(c._currentHp, 1000 - 4 * std::max(1, 10 - c.def));
+}
+
 TEST_F(CharacterCombat, IdleCharactersTakeNoDamage) {
     Character& c = soldier({0, 0});
     tw.frame();

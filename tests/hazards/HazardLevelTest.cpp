@@ -109,6 +109,52 @@ TEST(HazardLevelTest, SoldiersCrossingPastEveryHazardEitherArriveOrDieOnTheWay) 
     }
 }
 
+// Two puzzle phases, the spikes in the second: the first phase's end leaves them in place, and the
+// soldiers crossing the second walk into them and are hurt (one hit costs 1000 minus defence, so
+// level-1 soldiers live on and win the level).
+TEST(HazardLevelTest, AHazardOfTheSecondPhaseIsThereAndHurtsWhenThatPhasePlays) {
+    TestWorld tw;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    GameManager::Instance().LoadScene(std::string(HOOKBRIDGE_FIXTURES_DIR) + "/hazards/TwoPhaseHazards.json");
+    tw.frames(3);
+    LevelManager& level = *GameManager::Instance().currentLevelManager;
+    ASSERT_EQ(level.currentPhaseManager->entity().name(), "Phase 1");
+    engine::Entity* phase2 = tw.world().activeScene().findRoot("Phase 2");
+    ASSERT_NE(phase2, nullptr);
+    const engine::Ref<engine::Entity> spikes = phase2->findChild("Spikes");
+    ASSERT_TRUE(spikes);
+    std::vector<engine::Ref<Character>> soldiers;
+    for (const auto& s : level.armyList) soldiers.emplace_back(s->getComponent<Character>());
+    ASSERT_EQ(soldiers.size(), 2u) << "a new player's army";
+
+    // The finger held away from the hooks (both lie on their checkpoints) sends the soldiers over
+    // the first rope and, once the camera is on the second phase, over the second.
+    engine::Input::injectPointerDown(engine::Camera::main()->worldToScreen({0.0f, -3.0f, 0.0f}));
+    bool secondStarted = false, spikesAtItsStart = false;
+    for (int frame = 0; frame < 60 * 60 && !level.victory && !level.armyList.empty(); ++frame) {
+        tw.frame();
+        if (!secondStarted && level.currentPhaseManager && level.currentPhaseManager->entity().name() == "Phase 2") {
+            secondStarted = true;
+            spikesAtItsStart = !spikes.empty();
+        }
+        for (const auto& c : soldiers) {
+            if (!secondStarted && c) {
+                EXPECT_EQ(c->_currentHp, c->hp) << "nothing hurts on the first rope";
+            }
+        }
+    }
+    engine::Input::injectPointerUp();
+    ASSERT_TRUE(secondStarted) << "the first phase was crossed";
+    EXPECT_TRUE(spikesAtItsStart) << "the first phase's end left the second phase's hazard in place";
+    EXPECT_TRUE(level.victory);
+    for (const auto& c : soldiers) {
+        ASSERT_TRUE(c);
+        EXPECT_LT(c->_currentHp, c->hp) << "every soldier walked into the spikes";
+        EXPECT_GT(c->_currentHp, 0);
+    }
+}
+
 // The turrets fire for as long as the level runs; a shot that hits nothing must not fly on for
 // ever once it is out of sight, with its trigger still live.
 TEST(HazardLevelTest, NoProjectileOutlivesItsFlightOutOfTheView) {

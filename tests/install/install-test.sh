@@ -24,11 +24,22 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 for file in bin/hookbridge \
   share/hookbridge/assets/scenes/build.json share/hookbridge/assets/layers.json share/hookbridge/assets/icon.png \
   share/hookbridge/assets/fonts/DejaVuSans.ttf share/hookbridge/assets/fonts/DejaVuSans-Bold.ttf \
-  share/hookbridge/assets/fonts/LICENSE.txt \
+  share/hookbridge/assets/fonts/LICENSE.txt share/doc/hookbridge/LICENSE \
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/hookbridge" ] || fail "bin/hookbridge cannot be run"
+
+# The installed program is stripped: no symbol table, no debug sections.
+if ! command -v readelf >/dev/null; then
+  fail "readelf is needed to check the installed program (package binutils)"
+elif readelf -S --wide "$prefix/bin/hookbridge" | grep -E -q ' \.(symtab|debug_[a-z]+) '; then
+  fail "bin/hookbridge is not stripped: $(readelf -S --wide "$prefix/bin/hookbridge" | grep -E -o '\.(symtab|debug_info)' | sort -u | tr '\n' ' ')"
+fi
+# The project's licence is the MIT licence, and it says the font keeps its own.
+grep -q '^MIT License' "$prefix/share/doc/hookbridge/LICENSE" 2>/dev/null || fail "share/doc/hookbridge/LICENSE is not the MIT licence"
+grep -q '<project_license>MIT AND Bitstream-Vera</project_license>' "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the AppStream file does not name the licences"
 
 # Each hicolor size holds a PNG of that size.
 png_size() {

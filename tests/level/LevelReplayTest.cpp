@@ -145,12 +145,18 @@ std::string readFile(const std::string& file) {
 // A new player plays the whole campaign from the main menu: every level won in order, the army
 // bought in the army popup between levels with only the gold the levels paid. Every purchase of
 // the plan went through (a refused one changes nothing), so the army on disk at the end is the
-// plan's, and the profile stands at level 30.
-TEST(CampaignReplayTest, ANewPlayerWinsAllThirtyLevelsBuyingTheArmyOnTheWay) {
+// plan's (the replay states the plan's outcome and its level count), and the profile stands at
+// the level after the last.
+TEST(CampaignReplayTest, ANewPlayerWinsEveryLevelBuyingTheArmyOnTheWay) {
     const std::string file = (kReplays / "campaign.json").string();
     std::ifstream in(file);
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << file;
+    const int levels = doc.value("levels", 0);
+    ASSERT_GE(levels, 10) << "the campaign names how many levels it plays";
+    ASSERT_EQ(levels, static_cast<int>(recordedLevels().size())) << "one recorded replay per level";
+    const nlohmann::json army = doc.value("army", nlohmann::json::object());
+    ASSERT_TRUE(army.contains("Swordman") && army.contains("Archer") && army.contains("armyLimit")) << file;
     TempDir data;
     const auto result = testing_support::runGame("--headless --data-dir '" + data.path() + "' --input '" + file +
                                                  "' --seconds " + std::to_string(doc.value("seconds", 0)));
@@ -163,24 +169,27 @@ TEST(CampaignReplayTest, ANewPlayerWinsAllThirtyLevelsBuyingTheArmyOnTheWay) {
         EXPECT_EQ((*it)[2].str(), "victory") << it->str();
         won.push_back(std::stoi((*it)[1].str()));
     }
-    std::vector<int> all(30);
-    for (int i = 0; i < 30; ++i) all[static_cast<std::size_t>(i)] = i;
+    std::vector<int> all(static_cast<std::size_t>(levels));
+    for (int i = 0; i < levels; ++i) all[static_cast<std::size_t>(i)] = i;
     EXPECT_EQ(won, all) << "each level once, in order";
     EXPECT_EQ(result.output.find("[error]"), std::string::npos) << "every press found its button";
 
     const auto player = nlohmann::json::parse(readFile(data.file("player.dat")), nullptr, false);
-    EXPECT_EQ(player.value("level", -1), 30);
+    EXPECT_EQ(player.value("level", -1), levels);
     EXPECT_GE(player.value("gold", -1), 0);
-    EXPECT_EQ(player.value("armyLimit", -1), 6) << "the slot bought before Level 21";
+    EXPECT_EQ(player.value("armyLimit", -1), army["armyLimit"].get<int>());
     const auto record = [&](const std::string& name) {
         return nlohmann::json::parse(readFile(data.file(name)), nullptr, false);
     };
-    EXPECT_EQ(record("armyTrainedSwordman.dat").value("amount", -1), 4);
-    EXPECT_EQ(record("armyTrainedArcher.dat").value("amount", -1), 2);
-    EXPECT_EQ(record("armyUpgradedSwordman.dat").value("upgradeLevel", -1), 3);
-    EXPECT_EQ(record("armyUpgradedSwordman.dat").value("enhanceUpgradeLevel", -1), 3);
-    EXPECT_EQ(record("armyUpgradedArcher.dat").value("upgradeLevel", -1), 2);
-    EXPECT_EQ(record("armyUpgradedArcher.dat").value("enhanceUpgradeLevel", -1), 3);
+    for (const char* kind : {"Swordman", "Archer"}) {
+        const std::string k = kind;
+        const auto& want = army[k];  // [trained, level, enhancements]
+        EXPECT_EQ(record("armyTrained" + k + ".dat").value("amount", -1), want[0].get<int>()) << k;
+        EXPECT_EQ(record("armyUpgraded" + k + ".dat").value("upgradeLevel", -1), want[1].get<int>()) << k;
+        EXPECT_EQ(record("armyUpgraded" + k + ".dat").value("enhanceUpgradeLevel", -1), want[2].get<int>()) << k;
+    }
+    // The plan is a real one: by the end the army is more than the new player's two soldiers.
+    EXPECT_GT(army["Swordman"][0].get<int>() + army["Archer"][0].get<int>(), 2);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ const std::vector<Planted> kFaults = {
      "Phase 2/Battle", "BattleArea.enemyToSpawnn", "no field"},
     {"WrongType", [](json& d) { componentOf(child(d, "Phase 1"), "PhaseManager")["moveCameraSpeed"] = "fast"; },
      "Phase 1", "PhaseManager.moveCameraSpeed", "number"},
-    {"MissingTemplate", [](json& d) { child(d, "Phase 1/Boulder")["template"] = "Prefabs/Puzzle/Bouldr"; },
-     "Phase 1/Boulder", "template", "no template at \"Prefabs/Puzzle/Bouldr\""},
+    {"MissingTemplate", [](json& d) { child(d, "Phase 1/Far Cliff")["template"] = "Prefabs/Puzzle/GroundBlok"; },
+     "Phase 1/Far Cliff", "template", "no template at \"Prefabs/Puzzle/GroundBlok\""},
     {"PhasesOutOfOrder", [](json& d) { child(d, "Phase 2")["position"] = json::array({-24, 0}); },
      "Phase 2", "position", "runs after \"Phase 1\""},
     {"PhaseNamedOutOfOrder",
@@ -101,6 +101,20 @@ const std::vector<Planted> kFaults = {
      "Phase 2/Battle", "BattleArea.enemySpawnPos", "no place to line up"},
     {"BattleWithoutPopup", [](json& d) { removeChild(d, "Phase 2", "BattlePopup"); },
      "Phase 2", "StartBattlePhasePopup", "start popup"},
+    // A phase's end clears the hazards under it: one under no phase is never cleared, one under
+    // "Phase 1" that stands where "Phase 2" plays is gone before it could play.
+    {"HazardUnderNoPhase",
+     [](json& d) {
+         d["entities"].push_back(json{{"template", "Prefabs/Hazards/Spinner"}, {"name", "Stray Spinner"},
+                                      {"position", json::array({1, 2})}});
+     },
+     "Stray Spinner", "tag", "under no phase"},
+    {"HazardInAnotherPhasesPlace",
+     [](json& d) {
+         child(d, "Phase 1")["children"].push_back(json{{"template", "Prefabs/Hazards/Spinner"},
+                                                        {"name", "Far Spinner"}, {"position", json::array({23, 2})}});
+     },
+     "Phase 1/Far Spinner", "position", "stands where \"Phase 2\" plays (-1.00 from its centre) but is under \"Phase 1\""},
     {"NoCamera", [](json& d) { child(d, "Main Camera")["tag"] = "Untagged"; }, "", "Camera", "no main camera"},
 };
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "hazards/BulletsThower.h"
+#include "hazards/SpawnObjectsTrap.h"
 #include "level/BattleArea.h"
 #include "level/CoinBag.h"
 #include "level/LevelFlowFixture.h"
@@ -146,20 +148,74 @@ TEST_F(PhaseManagerTest, ThePuzzleWaitsForEveryBagHandedInAtTheCheckpoint) {
     EXPECT_EQ(current(lm), "Phase2");
 }
 
-TEST_F(PhaseManagerTest, CompletionDestroysTheRopeAndTheActiveTraps) {
+// A phase's end clears its own active hazards and what they released (a turret's shot in flight,
+// the goblins of a spawn trap, both standing outside the phase's tree), and nothing of the phase
+// still to come: its hazards must be there when it plays.
+TEST_F(PhaseManagerTest, CompletionDestroysTheRopeAndOnlyThisPhasesActiveTraps) {
     setArmy({{ArmyType::Swordman, 1}});
-    LevelManager& lm = startLevel(puzzlePhase("Phase1") + "," + puzzlePhase("Phase2") +
-                                  R"(,{"name": "Spikes", "tag": "Trap"},{"name": "Saw", "tag": "Trap", "active": false},
-                                      {"name": "Ground"})");
+    const auto withHazards = [](const std::string& name, float x, const std::string& hazards) {
+        return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 0], "components": [{"type": "PhaseManager", "phaseType": "PUZZLE"}],
+                   "children": [{"name": "Rope", "components": [{"type": "RopeBridge"}]},)" +
+               hazards + "]}";
+    };
+    const std::string hazards = R"({"name": "Spikes", "tag": "Trap"},
+        {"name": "Saw", "tag": "Trap", "active": false}, {"name": "Cliff"},
+        {"name": "Rocks", "children": [{"name": "Hidden Spikes", "tag": "Trap"}]},
+        {"template": "Prefabs/Hazards/Turret", "name": "Turret", "position": [0, 5], "rotation": -90,
+         "components": [{"type": "BulletsThower", "delayTime": 100}]},
+        {"template": "Prefabs/Hazards/SpawnTrap", "name": "Hatch", "position": [3, -1]})";
+    LevelManager& lm = startLevel(withHazards("Phase1", 0, hazards) + "," + withHazards("Phase2", 24, hazards) +
+                                  R"(,{"name": "Ground"})");
+    engine::Scene& scene = tw.world().activeScene();
+    engine::Entity& phase1 = *scene.findRoot("Phase1");
+    engine::Entity& phase2 = *scene.findRoot("Phase2");
+    tw.frame();
+    struct Released {
+        engine::Ref<engine::Entity> shot;
+        std::vector<engine::Ref<engine::Entity>> goblins;
+    };
+    const auto release = [&](engine::Entity& phase) {
+        Released r;
+        BulletsThower& turret = *phase.findChild("Turret")->getComponent<BulletsThower>();
+        turret.ShootBullet();
+        r.shot = turret.firedBullets.back();
+        SpawnObjectsTrap& hatch = *phase.findChild("Hatch")->getComponent<SpawnObjectsTrap>();
+        hatch.ActiveTrap();
+        r.goblins = hatch.spawnedObjects;
+        EXPECT_TRUE(r.shot && r.shot->parent() == nullptr) << "the shot flies outside the phase";
+        EXPECT_FALSE(r.goblins.empty());
+        return r;
+    };
+    const Released fromPhase1 = release(phase1);
+    const Released fromPhase2 = release(phase2);
+
     PhaseManager& p1 = phase("Phase1");
     engine::Ref<engine::Entity> rope = &p1.rope->entity();
     p1.OnCharacterReachCheckpoint(character(lm.armyList[0]));
     tw.frames(2);
+    ASSERT_EQ(current(lm), "Phase2");
     EXPECT_FALSE(rope);
-    EXPECT_EQ(tw.world().activeScene().findRoot("Spikes"), nullptr);
-    EXPECT_NE(tw.world().activeScene().findRoot("Saw"), nullptr) << "only active traps go";
-    EXPECT_NE(tw.world().activeScene().findRoot("Ground"), nullptr);
-    EXPECT_NE(tw.world().activeScene().findRoot("Phase1"), nullptr) << "the phase itself stays";
+    for (const char* gone : {"Spikes", "Rocks/Hidden Spikes", "Turret", "Hatch"})
+        EXPECT_EQ(phase1.findChild(gone), nullptr) << gone << ": the phase's hazards go with it";
+    EXPECT_FALSE(fromPhase1.shot) << "and the shot its turret fired";
+    for (const auto& g : fromPhase1.goblins) EXPECT_FALSE(g) << "and the goblins its hatch let out";
+    EXPECT_NE(phase1.findChild("Saw"), nullptr) << "only active traps go";
+    EXPECT_NE(phase1.findChild("Cliff"), nullptr);
+    EXPECT_NE(phase1.findChild("Rocks"), nullptr);
+    EXPECT_NE(scene.findRoot("Ground"), nullptr);
+    EXPECT_NE(scene.findRoot("Phase1"), nullptr) << "the phase itself stays";
+
+    for (const char* kept : {"Spikes", "Rocks/Hidden Spikes", "Turret", "Hatch", "Saw"})
+        EXPECT_NE(phase2.findChild(kept), nullptr) << kept << ": the next phase keeps its hazards";
+    EXPECT_TRUE(fromPhase2.shot);
+    for (const auto& g : fromPhase2.goblins) EXPECT_TRUE(g);
+
+    phase("Phase2").OnCharacterReachCheckpoint(character(lm.armyList[0]));
+    tw.frames(2);
+    EXPECT_TRUE(lm.victory);
+    EXPECT_EQ(phase2.findChild("Spikes"), nullptr) << "its own end clears them";
+    EXPECT_FALSE(fromPhase2.shot);
 }
 
 TEST_F(PhaseManagerTest, AMissingRopeOrBattleAreaIsReportedAndTheSearchRunsOnce) {

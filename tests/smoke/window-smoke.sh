@@ -134,10 +134,9 @@ game_pid=
 grep -q "^\[info\] Stopped after [0-9]* frames in scene \"$first_level\"" "$out/game.log" ||
   failed "the run did not end in \"$first_level\""
 grep -q '^\[error\]' "$out/game.log" && failed "the run logged errors"
-# The first frames are drawn in software; then the window's own OpenGL draws, or SDL's renderer
-# where that cannot be made. Either way the drawing moved on once.
-changes=$(grep -c '^\[info\] \(Drawing with OpenGL (\|No OpenGL of the window.s own (\)' "$out/game.log" || true)
-[ "$changes" = 1 ] || failed "the drawing moved off the first frames' software $changes times, not once"
+# One way of drawing from the first frame to the last: SDL's renderer, named once.
+renderers=$(grep -c "^\[info\] Drawing with SDL's .* renderer$" "$out/game.log" || true)
+[ "$renderers" = 1 ] || failed "the window named its renderer $renderers times, not once"
 
 echo "window smoke test passed: the pointer clicked PLAY and \"$first_level\" was shown" \
   "($differing of $pixels pixels differ from the menu; pictures in $out)"

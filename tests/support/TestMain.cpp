@@ -4,6 +4,8 @@
 
 #include "platform/engine/Log.h"
 
+void installFreshStatics();
+
 // Tests run without display or sound card, and keep the log quiet: they read it through
 // LogCapture instead.
 int main(int argc, char** argv) {
@@ -12,5 +14,6 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!std::getenv("HOOKBRIDGE_TEST_LOG")) engine::Log::setEcho(false);
     ::testing::InitGoogleTest(&argc, argv);
+    installFreshStatics();
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,10 @@
 #include "level/PhaseManager.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
+#include "platform/ui/UiLook.h"
 #include "support/TestWorld.h"
 #include "ui/BattleSpeedControl.h"
 
@@ -125,6 +128,26 @@ TEST(BattleSpeedTest, TheSpeedButtonShowsOnlyDuringABattleAndStepsThroughItsSpee
     engine::Time::setTimeScale(1.0f);
     run.step(1);
     EXPECT_EQ(engine::Time::simulationSpeed(), 2) << "and the chosen speed comes back with the game";
+}
+
+// The button's look says its state: a working button at x1 (not the resting grey that reads as
+// disabled), the accent colour while the fight is fast-forwarded.
+TEST(BattleSpeedTest, TheSpeedButtonsFaceSaysTheSpeed) {
+    SpeedRun run(1);
+    ASSERT_TRUE(run.startFight());
+    const engine::UIImage& face = *run.find(kSpeedButton)->getComponent<engine::UIImage>();
+    const engine::UIText& label = *run.find(kSpeedButton + "/Text")->getComponent<engine::UIText>();
+    const auto same = [](engine::Color a, engine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    for (int speed : {1, 2, 4, 1}) {
+        SCOPED_TRACE("x" + std::to_string(speed));
+        ASSERT_EQ(engine::Time::simulationSpeed(), speed);
+        EXPECT_FALSE(same(face.drawColor(), engine::UiLook::buttonMuted));
+        EXPECT_TRUE(run.find(kSpeedButton)->getComponent<engine::UIButton>()->interactable);
+        EXPECT_TRUE(same(face.color, speed == 1 ? engine::UiLook::button : engine::UiLook::buttonAccent));
+        EXPECT_TRUE(same(label.color, speed == 1 ? engine::UiLook::text : engine::UiLook::textDark));
+        engine::Input::injectClick(kSpeedButton);
+        run.step(3);
+    }
 }
 
 TEST(BattleSpeedTest, AFastForwardedBattleEndsWithTheSameSurvivorsAsAtNormalSpeed) {

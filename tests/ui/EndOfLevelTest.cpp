@@ -143,7 +143,9 @@ TEST(EndOfLevelTest, AVictoryOffersTwiceTheRewardOfTheLevelItPointsAt) {
     EXPECT_FALSE(e.menuOpen()) << "the menu waits for the offer";
     EXPECT_TRUE(e.offer().winPopup->activeSelf());
     EXPECT_FALSE(e.offer().losePopup->activeSelf());
-    EXPECT_EQ(e.offer().winPopup->findChild("Info/RewardText")->getComponent<engine::UIText>()->text, "+70");
+    // What the video doubles, and what it makes of it.
+    EXPECT_EQ(e.offer().winPopup->findChild("Info/RewardText")->getComponent<engine::UIText>()->text, "+35");
+    EXPECT_EQ(e.offer().winPopup->findChild("Info/DoubledText")->getComponent<engine::UIText>()->text, "x2 = +70");
     EXPECT_EQ(e.gold(), 0) << "nothing is paid at the offer";
     EXPECT_EQ(e.ui().currentMenu.get(), &e.menu());
 }
@@ -324,6 +326,63 @@ TEST(EndOfLevelTest, ARevivedSoldierFightsOnAndASecondDefeatOffersAgain) {
     e.choose(Choice::SkipOffer);
     EXPECT_TRUE(e.menuOpen());
     EXPECT_EQ(e.menu().headerLabel->text, "DEFEATED!!");
+}
+
+// The freeze a player met: in a battle the pause menu, its settings and their back button, then
+// the battle lost and the revive video watched. The level's controls must come back with the
+// revived soldier, and the back key must still pause (and resume) a game the player can see.
+TEST(EndOfLevelTest, PausingForTheSettingsBeforeADefeatLeavesTheControlsAndTheBackKeyWorkingAfterARevive) {
+    EndOfLevel e;
+    e.play(kStrongGoblins);
+    auto shown = [&](const char* path) {
+        engine::Entity* found = e.tw.world().persistentScene().find(path);
+        return found && found->activeInHierarchy();
+    };
+    auto back = [&] {
+        engine::Input::injectKeyDown(SDLK_ESCAPE);
+        engine::Input::injectKeyUp(SDLK_ESCAPE);
+        e.tw.frames(3);
+    };
+    constexpr const char* kPause = "UI/IngameMenu/PauseMenu";
+    constexpr const char* kPauseButton = "UI/IngameMenu/LevelControls/PauseButton";
+    constexpr const char* kSpeed = "UI/IngameMenu/LevelControls/SpeedControl/Button";
+    ASSERT_TRUE(e.runUntil([&] {
+        engine::Entity* popup = e.level().currentPhaseManager->entity().findChild("BattlePopup");
+        return popup && popup->activeInHierarchy();
+    }));
+    e.click(e.level().currentPhaseManager->entity().name() + "/BattlePopup/Canvas/Start");
+    ASSERT_TRUE(shown(kSpeed)) << "the battle is under way";
+
+    back();
+    ASSERT_TRUE(shown(kPause));
+    e.click("UI/IngameMenu/PauseMenu/Panel/SettingsButton");
+    ASSERT_TRUE(shown("UI/GameSettingMenu"));
+    e.click("UI/GameSettingMenu/BackButton");
+    EXPECT_TRUE(shown(kPause)) << "back from the settings to the pause menu";
+    e.click("UI/IngameMenu/PauseMenu/Panel/ResumeButton");
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    ASSERT_TRUE(e.runUntil([&] { return e.soldiers().empty(); }));
+    ASSERT_TRUE(e.runUntil([&] { return e.offerOpen(); }, 2));
+    EXPECT_FALSE(shown(kPauseButton)) << "no pause button over the offer";
+    // These goblins make short work of a fresh soldier: they are disarmed (a hit still costs 1)
+    // while the screen the revive leaves is tried.
+    for (const auto& goblin : GameManager::Instance().enemyArmyOnScene)
+        if (goblin) goblin->atk = 0;
+    e.choose(Choice::WatchVideo);
+    ASSERT_EQ(e.level().armyList.size(), 1u) << "revived";
+    EXPECT_TRUE(shown(kPauseButton)) << "the pause button is back with the revived soldier";
+    EXPECT_TRUE(shown(kSpeed)) << "and the battle speed";
+    back();
+    EXPECT_TRUE(shown(kPause)) << "the back key pauses in a pause menu that shows";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    back();
+    EXPECT_FALSE(shown(kPause));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "and back again resumes: nothing is stuck";
+    e.click(kPauseButton);
+    EXPECT_TRUE(shown(kPause)) << "the pause button opens it too";
+    e.click("UI/IngameMenu/PauseMenu/Panel/ResumeButton");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
 }
 
 TEST_F(MenusTest, BackInTheMainMenuClosesWhatIsOpenThenAsksBeforeQuitting) {
-    ui().showInfoPopup("Not enough gem!");
+    ui().showInfoPopup("Not enough gold!");
     back();
     EXPECT_FALSE(shown("UI/InfoPopup"));
     ui().showArmyPopup(true);
@@ -254,11 +254,11 @@ TEST_F(MenusTest, TheLevelLabelsNameTheLevelAndHideInTheMainMenu) {
 
 TEST_F(MenusTest, TheInfoPopupPopsInWithItsMessageAndItsButtonClosesIt) {
     dismissMainMenuTutorials();
-    ui().showInfoPopup("Not enough gem to add new slot");
+    ui().showInfoPopup("Not enough gold to add new slot");
     engine::Entity& popup = *find("UI/InfoPopup");
     EXPECT_TRUE(popup.activeSelf());
     EXPECT_FLOAT_EQ(popup.localScale().x, 0.9f) << "it starts a little small";
-    EXPECT_EQ(find("UI/InfoPopup/Panel/Content")->getComponent<engine::UIText>()->text, "Not enough gem to add new slot");
+    EXPECT_EQ(find("UI/InfoPopup/Panel/Content")->getComponent<engine::UIText>()->text, "Not enough gold to add new slot");
     engine::Time::setTimeScale(0.0f);
     tw.runSeconds(0.25);
     EXPECT_FLOAT_EQ(popup.localScale().x, 1.0f) << "and bounces to full size, also over a paused game";

@@ -42,6 +42,8 @@ void SkeletonAnimation::bindParts() {
     rig_.bind(entity(), animations, problems);
     for (const std::string& problem : problems) Log::error(where() + ": " + problem);
     bound_ = true;
+    restHeld_ = false;
+    keyedTracks_ = clip_ ? rig_.tracksOf(clip_->name) : nullptr;
 }
 
 void SkeletonAnimation::setAnimations(AnimationSet set) {
@@ -82,6 +84,7 @@ bool SkeletonAnimation::fadeIn(std::string_view name, float fadeSeconds, int pla
 
 void SkeletonAnimation::stop() {
     ++generation_;
+    restHeld_ = false;
     playing_ = false;
     fading_ = false;
     current_.clear();
@@ -93,6 +96,8 @@ void SkeletonAnimation::start(std::shared_ptr<const AnimationClip> clip, int pla
     last_ = clip->name;
     playCount_ = playCount < 0 ? clip->defaultPlayCount() : playCount;
     clip_ = std::move(clip);
+    restHeld_ = false;
+    keyedTracks_ = bound_ ? rig_.tracksOf(clip_->name) : nullptr;
     time_ = 0.0;
     cyclesDone_ = 0;
     playing_ = true;
@@ -151,6 +156,10 @@ void SkeletonAnimation::queueKeyedEvents(double from, double to, std::vector<Pen
 
 void SkeletonAnimation::applyPose() {
     if (!clip_) return;
+    if (restHeld_ && !fading_ && keyedTracks_) {
+        rig_.applyKeyed(*clip_, *keyedTracks_, time_, target_);
+        return;
+    }
     rig_.sample(*clip_, time_, target_);
     if (fading_) {
         const auto weight = static_cast<float>(fadeElapsed_ / fadeSeconds_);
@@ -162,6 +171,7 @@ void SkeletonAnimation::applyPose() {
         fading_ = false;
     }
     rig_.apply(target_);
+    restHeld_ = true;
 }
 
 void SkeletonAnimation::raise(const std::vector<Pending>& pending) {

@@ -123,6 +123,11 @@ private:
     SkeletonRig::Pose fadeFrom_;
     SkeletonRig::Pose target_;
     SkeletonRig::Pose blended_;
+    // Set by a full apply of the playing animation (no fade): its rest channels are written, and
+    // later frames write only the channels it keys (most of a character's parts rest in most of
+    // its animations). Cleared by every play, stop and bind.
+    bool restHeld_ = false;
+    const std::vector<int>* keyedTracks_ = nullptr;  // of clip_, from rig_
 };
 
 }  // namespace engine

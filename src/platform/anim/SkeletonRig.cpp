@@ -60,6 +60,23 @@ void SkeletonRig::sample(const AnimationClip& clip, double time, Pose& out) cons
         if (indices[t] >= 0) clip.tracks[t].sample(time, out[static_cast<std::size_t>(indices[t])]);
 }
 
+const std::vector<int>* SkeletonRig::tracksOf(std::string_view clipName) const {
+    const auto it = trackChannels_.find(clipName);
+    return it == trackChannels_.end() ? nullptr : &it->second;
+}
+
+void SkeletonRig::applyKeyed(const AnimationClip& clip, const std::vector<int>& tracks, double time,
+                             Pose& scratch) const {
+    scratch.resize(channels_.size());
+    const std::size_t n = std::min(clip.tracks.size(), tracks.size());
+    for (std::size_t t = 0; t < n; ++t)
+        if (tracks[t] >= 0) scratch[static_cast<std::size_t>(tracks[t])] = channels_[static_cast<std::size_t>(tracks[t])].rest;
+    for (std::size_t t = 0; t < n; ++t)
+        if (tracks[t] >= 0) clip.tracks[t].sample(time, scratch[static_cast<std::size_t>(tracks[t])]);
+    for (std::size_t t = 0; t < n; ++t)
+        if (tracks[t] >= 0) write(channels_[static_cast<std::size_t>(tracks[t])], scratch[static_cast<std::size_t>(tracks[t])]);
+}
+
 void SkeletonRig::capture(Pose& out) const {
     out.resize(channels_.size());
     for (std::size_t i = 0; i < channels_.size(); ++i) out[i] = read(channels_[i]);

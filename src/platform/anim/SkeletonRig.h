@@ -32,6 +32,13 @@ public:
     // The parts' values right now (a cross-fade starts from there).
     void capture(Pose& out) const;
     void apply(const Pose& pose) const;
+    // The channel of each track of the named animation (-1: left out); nullptr when it has none.
+    // Stays valid until the next bind.
+    const std::vector<int>* tracksOf(std::string_view clipName) const;
+    // Writes only the channels `clip` keys, as sampled at `time` (`tracks` from tracksOf): the
+    // frames after a full apply, while the other channels still hold the rest pose it wrote.
+    // `scratch` is working room.
+    void applyKeyed(const AnimationClip& clip, const std::vector<int>& tracks, double time, Pose& scratch) const;
     static void blend(const Pose& from, const Pose& to, float weight, Pose& out);
 
     std::size_t channelCount() const { return channels_.size(); }

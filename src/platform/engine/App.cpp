@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -134,6 +135,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) return false;
         if (window_) {
             if (!pollEvents(world)) return false;
+            window_->fitFrameOnceKnown();
             showPausedNotice(world, window_->paused());
             if (window_->paused()) {
                 waitWhilePaused(world);
@@ -142,11 +144,18 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
             }
         }
 
-        float dt = static_cast<float>(fixedDt);
-        if (!fixed) {
+        float dt = static_cast<float>(fixed ? fixedDt : fixedFrameTime_.value_or(fixedDt));
+        if (!fixed && !fixedFrameTime_) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::min(kLongestFrame, std::chrono::duration<float>(now - last).count());
             last = now;
+        } else if (!fixed) {
+            // A fixed frame time in a window is still paced by the clock, so a person plays it at
+            // its real speed (a frame that took longer only slows the game down).
+            const auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(dt));
+            std::this_thread::sleep_until(due);
+            last = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
         }
         world.frame(dt);
         ++frames;

@@ -65,6 +65,11 @@ public:
 
     static std::string defaultAssetsDir();
 
+    // While set, frames advance by this fixed time whatever the clock says, as in a headless run:
+    // a level played this way replays frame for frame from its recorded input (the editor's
+    // test-play). Cleared, the window runs on the clock again.
+    static void setFixedFrameTime(std::optional<double> dt) { fixedFrameTime_ = dt; }
+
 private:
     bool openWindow();
     bool pollEvents(World& world);  // false when the player closed the window
@@ -78,6 +83,7 @@ private:
     int pausedNotice_ = 0;  // the overlay's id while it is shown
     bool quitRequested_ = false;
     static inline bool quitRequest_ = false;
+    static inline std::optional<double> fixedFrameTime_;
     int exitCode_ = 0;
 };
 

@@ -35,9 +35,7 @@ class World;
 //   onLeaveView    when its entity's renderers have left every camera's view.
 //   onDisable  when it stops being active and enabled, and before onDestroy.
 //   onDestroy  at the end of the frame the destruction was asked in, children before parents.
-// Starts on a cache line of its own: the base's fields that every pass reads (enabled, started,
-// the hooks it has) then cost one line, and a component's first own fields the next.
-class alignas(64) Component : public Object {
+class Component : public Object {
 public:
     static const TypeInfo& staticType() {
         static TypeInfo info{"Component", nullptr};

@@ -80,7 +80,20 @@ void Entity::setLocalRotation(float degrees) {
 
 void Entity::setLocalScale(Vec3 s) {
     localScale_ = s;
+    pictureScale_ = false;
     touchTransform();
+}
+
+void Entity::setPictureScale(Vec3 s) {
+    localScale_ = s;
+    pictureScale_ = true;
+    touchTransform();
+}
+
+bool Entity::scaleIsPicture() const {
+    for (const Entity* e = this; e; e = e->parent_)
+        if (e->pictureScale_) return true;
+    return false;
 }
 
 Vec2 Entity::transformPoint(Vec2 local) const {

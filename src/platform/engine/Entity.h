@@ -31,9 +31,8 @@ protected:
 };
 
 // A node of the scene tree: name, active flag, layer, tag, local transform, parent, ordered
-// children and components. Owned by its parent, or by its scene when it is a root. Starts on a
-// cache line of its own, so that the fields every step reads (first below) take two lines.
-class alignas(64) Entity final : public Object {
+// children and components. Owned by its parent, or by its scene when it is a root.
+class Entity final : public Object {
 public:
     explicit Entity(std::string name = "Entity");
     ~Entity() override;
@@ -60,6 +59,13 @@ public:
     void setLocalRotation(float degrees);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    // The same scale set by a picture's animation (a tween's punch or pop-in): drawn like any
+    // other, but colliders keep the shape the entity's own scale gave them. A collider follows
+    // the body's shape, not its picture's: a character punched taller by a blow does not reach
+    // further, and its shape is not rebuilt in Box2D every step while the punch lasts.
+    void setPictureScale(Vec3 s);
+    // This entity's scale, or a parent's, was last set by setPictureScale.
+    bool scaleIsPicture() const;
 
     // World transform, composed through the parents. Cached: worked out again only after this
     // entity or a parent moved, turned or scaled.
@@ -220,6 +226,7 @@ private:
     mutable bool activeStale_ = true;
     mutable bool activeInHierarchy_ = true;
     mutable bool treeIndexStale_ = true;
+    bool pictureScale_ = false;  // localScale_ last set by setPictureScale
     int layer_ = 0;
     mutable float worldRotation_ = 0.0f;
     std::vector<std::unique_ptr<Component>> components_;

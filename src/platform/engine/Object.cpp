@@ -1,82 +1,38 @@
 #include "platform/engine/Object.h"
 
-#include <mutex>
+#include <cstdlib>
 #include <new>
-#include <vector>
 
-namespace engine::token_pool {
+namespace engine {
 
 namespace {
-// Blocks up to this size come from the slabs (a token's shared block is 24 bytes); anything
-// larger, or more strictly aligned than a pointer, from the heap as usual.
-constexpr std::size_t kGranule = 8;  // every block is aligned to it
-constexpr std::size_t kLargestBlock = 64;
-constexpr std::size_t kClasses = kLargestBlock / kGranule;
-constexpr std::size_t kSlabBytes = 64 * 1024;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-class Pool {
-public:
-    void* take(std::size_t bytes) {
-        const std::size_t c = classOf(bytes);
-        std::lock_guard lock(mutex_);
-        if (FreeBlock* b = free_[c]) {
-            free_[c] = b->next;
-            return b;
-        }
-        const std::size_t size = (c + 1) * kGranule;
-        if (left_ < size) {
-            slabs_.push_back(static_cast<char*>(::operator new(kSlabBytes)));
-            next_ = slabs_.back();
-            left_ = kSlabBytes;
-        }
-        void* block = next_;
-        next_ += size;
-        left_ -= size;
-        return block;
-    }
-    void give(void* block, std::size_t bytes) noexcept {
-        const std::size_t c = classOf(bytes);
-        std::lock_guard lock(mutex_);
-        auto* b = static_cast<FreeBlock*>(block);
-        b->next = free_[c];
-        free_[c] = b;
-    }
-
-private:
-    static std::size_t classOf(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
-
-    std::mutex mutex_;
-    FreeBlock* free_[kClasses] = {};
-    std::vector<char*> slabs_;  // kept for the life of the process
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-};
-
-// Never destroyed: tokens held by objects that outlive main's return still give their blocks back.
-Pool& pool() {
-    static Pool* p = new Pool;
-    return *p;
-}
-
-bool pooled(std::size_t bytes) { return bytes > 0 && bytes <= kLargestBlock; }
+constexpr std::uint32_t kRetired = 0xFFFFFFFFu;  // a generation no Ref is ever given
 }  // namespace
 
-void* allocate(std::size_t bytes) {
-    if (!pooled(bytes)) return ::operator new(bytes);
-    return pool().take(bytes);
-}
-
-void deallocate(void* block, std::size_t bytes) noexcept {
-    if (!block) return;
-    if (!pooled(bytes)) {
-        ::operator delete(block);
-        return;
+std::uint32_t ObjectTable::take() {
+    if (firstFree_ != 0) {
+        const std::uint32_t slot = firstFree_;
+        firstFree_ = slots_[slot].nextFree;
+        return slot;
     }
-    pool().give(block, bytes);
+    if (size_ == 0) size_ = 1;  // slot 0 stays unused: a free list of 0 is an empty one
+    if (size_ == capacity_ || !slots_) {
+        const std::uint32_t grown = capacity_ == 0 ? 1024 : capacity_ * 2;
+        void* more = std::realloc(slots_, sizeof(Slot) * grown);
+        if (!more) throw std::bad_alloc();
+        slots_ = static_cast<Slot*>(more);
+        capacity_ = grown;
+    }
+    slots_[size_] = {1, 0};
+    return size_++;
 }
 
-}  // namespace engine::token_pool
+void ObjectTable::release(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    ++s.generation;
+    if (s.generation == kRetired) return;  // worn out: never given out again
+    s.nextFree = firstFree_;
+    firstFree_ = slot;
+}
+
+}  // namespace engine

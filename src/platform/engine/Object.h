@@ -1,62 +1,57 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
+#include <cstdint>
 
 namespace engine {
 
-// Shared between an object and every Ref to it; flips to dead when the object is destroyed, so
-// handles never dangle even after the memory is gone.
-struct LifeToken {
-    bool alive = true;
+// The liveness of every entity and component: a slot each in one table, with a generation that
+// is bumped when the object is destroyed. A Ref<T> keeps its target's slot and the generation it
+// had, and reads as empty once they differ; a freed slot is given to the next object made, whose
+// generation is the new one, so a reused slot never answers for the object it held before. A
+// slot whose generation would wrap round is never given out again. Main thread only, as every
+// object is (no lock, no atomic).
+class ObjectTable final {
+public:
+    static std::uint32_t generationOf(std::uint32_t slot) { return slots_[slot].generation; }
+    // A slot for a new object: the last one freed, else a new one.
+    static std::uint32_t take();
+    // The object of the slot is gone: its generation moves on and the slot is free again.
+    static void release(std::uint32_t slot);
+
+private:
+    struct Slot {
+        std::uint32_t generation;
+        std::uint32_t nextFree;  // while free: the next free slot, 0 for none
+    };
+    // Plain storage that is never freed: objects destroyed after main returns (a static world
+    // of a test) still find the table.
+    static inline Slot* slots_ = nullptr;
+    static inline std::uint32_t size_ = 0;
+    static inline std::uint32_t capacity_ = 0;
+    static inline std::uint32_t firstFree_ = 0;  // 0: none (slot 0 is never given out)
 };
 
-// Small blocks taken in the order they are asked for, from slabs of their own, so that the
-// liveness tokens of objects made together (an entity tree built from a template) lie together:
-// the checks a step makes of one character's entity, components and references then read a few
-// neighbouring cache lines instead of one scattered allocation each. Thread-safe.
-namespace token_pool {
-void* allocate(std::size_t bytes);
-void deallocate(void* block, std::size_t bytes) noexcept;
-}  // namespace token_pool
-
-template <class T>
-struct TokenAllocator {
-    using value_type = T;
-    TokenAllocator() = default;
-    template <class U>
-    TokenAllocator(const TokenAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
-    T* allocate(std::size_t n) {
-        static_assert(alignof(T) <= 8, "the pool's blocks are aligned to 8 bytes");
-        return static_cast<T*>(token_pool::allocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { token_pool::deallocate(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const TokenAllocator<U>&) const { return true; }
-};
-
-// Base of entities and components: carries the liveness token that Ref<T> watches.
+// Base of entities and components: holds its slot in the object table, which Ref<T> watches.
 class Object {
 public:
-    Object() = default;
+    Object() : slot_(ObjectTable::take()), generation_(ObjectTable::generationOf(slot_)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { token_->alive = false; }
+    virtual ~Object() { markDead(); }
 
-    // Read from the object itself: the token lives in an allocation of its own, one more cache
-    // line for every look at a live object (the frame looks at every component's several times).
-    bool isAlive() const { return alive_; }
-    const std::shared_ptr<const LifeToken> lifeToken() const { return token_; }
+    // False once destroyed (the memory may still be there until the end of the frame).
+    bool isAlive() const { return ObjectTable::generationOf(slot_) == generation_; }
+    std::uint32_t objectSlot() const { return slot_; }
+    std::uint32_t objectGeneration() const { return generation_; }
 
 protected:
     void markDead() {
-        token_->alive = false;
-        alive_ = false;
+        if (isAlive()) ObjectTable::release(slot_);
     }
 
 private:
-    std::shared_ptr<LifeToken> token_ = std::allocate_shared<LifeToken>(TokenAllocator<LifeToken>{});
-    bool alive_ = true;  // the token's flag, kept here too; they only ever change together
+    std::uint32_t slot_;
+    std::uint32_t generation_;
 };
 
 }  // namespace engine

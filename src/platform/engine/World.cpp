@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/engine/Lifecycle.h"
 #include "platform/engine/Log.h"
@@ -135,7 +136,18 @@ void World::runPhysicsSteps() {
     int budget = 8;
     while (physicsAccumulator_ + 1e-9 >= step && budget-- > 0) {
         physicsAccumulator_ -= step;
-        physicsStep();
+        if (!timingFrames_) {
+            physicsStep();
+            continue;
+        }
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        physicsHooks();
+        const Clock::time_point hooksDone = Clock::now();
+        physicsSystems();
+        lastFrameTimes_.hooksSeconds += std::chrono::duration<double>(hooksDone - start).count();
+        lastFrameTimes_.systemsSeconds += std::chrono::duration<double>(Clock::now() - hooksDone).count();
+        ++lastFrameTimes_.physicsSteps;
     }
     if (budget < 0) physicsAccumulator_ = 0.0;
 }
@@ -165,6 +177,8 @@ void World::frame(float unscaledDt) {
 }
 
 void World::simulateFrame(float unscaledDt) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    if (timingFrames_) lastFrameTimes_ = {};
     Time::beginFrame(unscaledDt);
     for (const auto& s : systems_) s->beginFrame();
     runStarts();
@@ -185,6 +199,8 @@ void World::simulateFrame(float unscaledDt) {
     flushDestroyed();
     for (const auto& s : systems_) s->endFrame();
     frameComponents_.clear();
+    if (timingFrames_)
+        lastFrameTimes_.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
 }
 
 void World::flushDestroyed() {

@@ -69,6 +69,17 @@ public:
     // Applies queued destruction now (end of frame).
     void flushDestroyed();
 
+    // Where the time of the last frame went, for benchmarks that hold a frame against its own
+    // physics steps. Off unless asked (then a few clock reads a frame).
+    struct FrameTimes {
+        int physicsSteps = 0;
+        double hooksSeconds = 0;    // the steps' onPhysicsStep
+        double systemsSeconds = 0;  // the steps' physics systems (Box2D and its callbacks)
+        double frameSeconds = 0;    // the whole frame, its steps included
+    };
+    void setTimingFrames(bool on) { timingFrames_ = on; }
+    const FrameTimes& lastFrameTimes() const { return lastFrameTimes_; }
+
     // Components of type T, active and enabled, in the active scene then the persistent one.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
@@ -123,6 +134,8 @@ private:
     };
     std::vector<GatheredList> gathered_;
     double physicsAccumulator_ = 0.0;
+    bool timingFrames_ = false;
+    FrameTimes lastFrameTimes_;
 };
 
 }  // namespace engine

@@ -32,6 +32,13 @@ bool Input::getKeyDown(SDL_Keycode key) { return InputSystem::current() && Input
 bool Input::getKey(SDL_Keycode key) { return InputSystem::current() && InputSystem::current()->keyHeld(key); }
 bool Input::getKeyUp(SDL_Keycode key) { return InputSystem::current() && InputSystem::current()->keyUp(key); }
 
+bool Input::pointerIsTouch() {
+#ifdef __ANDROID__
+    return !InputSystem::current() || InputSystem::current()->pointerIsTouch();
+#else
+    return InputSystem::current() && InputSystem::current()->pointerIsTouch();
+#endif
+}
 bool Input::backPressed() { return InputSystem::current() && InputSystem::current()->backPressed(); }
 void Input::consumeBack() {
     if (InputSystem* input = InputSystem::current()) input->consumeBack();

@@ -33,6 +33,10 @@ public:
     static bool backPressed();
     static void consumeBack();
 
+    // True when the player points with a finger (a touch screen), false with a mouse: texts that
+    // tell the player what to do say "Tap" or "Click" by it.
+    static bool pointerIsTouch();
+
     // Input made up by tests and replays, taken in at the start of the next frame in the order
     // given, exactly like the player's.
     static void injectPointerDown(Vec2 pixel);

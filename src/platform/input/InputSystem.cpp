@@ -82,12 +82,14 @@ void InputSystem::handleMouse(const SDL_Event& e) {
         return;
     }
     if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
+    if (e.type == SDL_MOUSEBUTTONDOWN) pointerIsTouch_ = false;
     queue(InputEvent::pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, Space::Screen,
                               windowPointToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
 }
 
 void InputSystem::handleFinger(const SDL_Event& e) {
     if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse again, dressed as a finger
+    if (e.type == SDL_FINGERDOWN) pointerIsTouch_ = true;
     if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
     if (!finger_ || *finger_ != e.tfinger.fingerId) return;  // only the first finger points
     // Finger positions are fractions of the output.

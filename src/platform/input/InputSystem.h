@@ -48,6 +48,7 @@ public:
     bool keyUp(SDL_Keycode key) const { return keysUp_.contains(key); }
     bool backPressed() const { return back_ && !backConsumed_; }
     void consumeBack() { backConsumed_ = true; }
+    bool pointerIsTouch() const { return pointerIsTouch_; }
 
 private:
     void handleMouse(const SDL_Event& event);
@@ -82,6 +83,13 @@ private:
     std::set<SDL_Keycode> keysUp_;
     bool back_ = false;
     bool backConsumed_ = false;
+    // What the player points with: a finger once a touch came, a mouse once the mouse pressed;
+    // before either, what the platform has (phones are touched, desktops have a mouse).
+#ifdef __ANDROID__
+    bool pointerIsTouch_ = true;
+#else
+    bool pointerIsTouch_ = false;
+#endif
 };
 
 }  // namespace engine

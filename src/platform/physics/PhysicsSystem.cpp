@@ -213,7 +213,8 @@ void PhysicsSystem::refreshCollider(int slot) {
     e.foundContactListener = contacts;
     const Entity& frame = rb ? rb->entity() : entity;
     const bool stale = e.body == nullptr || rb != e.attached.get() || clampedLayer(entity.layer()) != e.layer ||
-                       c->shapeVersion_ != e.builtShapeVersion || entity.lossyScale().xy() != e.builtScale ||
+                       c->shapeVersion_ != e.builtShapeVersion ||
+                       (entity.lossyScale().xy() != e.builtScale && !entity.scaleIsPicture()) ||
                        relativeVersion(entity, frame) != e.builtRelativeVersion;
     if (stale) {
         build(slot);
@@ -387,6 +388,12 @@ void PhysicsSystem::syncPlacement(Rigidbody2D& rb) {
     const Entity& entity = rb.entity();
     const std::uint64_t version = entity.transformVersion();
     if (version == rb.placedVersion_) return;
+    // A change of scale alone (a picture's punch) leaves the body where it is: no teleport, so
+    // Box2D neither moves its shapes in place (and looks for new pairs of them) nor wakes it.
+    if (entity.position().xy() == rb.placedPosition_ && angleToB2(entity.rotation()) == rb.placedAngle_) {
+        rb.placedVersion_ = version;
+        return;
+    }
     teleport(*rb.body_, entity);
     rb.placedPosition_ = fromB2(rb.body_->GetPosition());
     rb.placedAngle_ = rb.body_->GetAngle();

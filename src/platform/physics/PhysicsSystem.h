@@ -24,7 +24,8 @@ class ShapeBuilder;
 
 // Owns the Box2D world and keeps it and the entities in step. Each fixed step (after every
 // component's onPhysicsStep):
-//   1. colliders whose scale, pose under their body, layer, body or shape changed are rebuilt;
+//   1. colliders whose scale (not a picture's: Entity::setPictureScale), pose under their body,
+//      layer, body or shape changed are rebuilt;
 //   2. bodies whose entities game code moved are teleported (and woken, with what they touch);
 //      movePosition targets become velocities for this step;
 //   3. Box2D steps (8 velocity, 3 position iterations);

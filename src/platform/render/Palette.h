@@ -32,7 +32,7 @@ public:
     static constexpr Color outline = Color::hex(0x262630);
     static constexpr Color text = Color::hex(0xffffff);
     static constexpr Color textDark = Color::hex(0x262630);
-    static constexpr Color panel = Color::hex(0x2f3542, 0.92f);
+    static constexpr Color panel = Color::hex(0x2f3542);  // opaque: a panel over another never shows it through
     static constexpr Color shadow = Color::hex(0x000000, 0.25f);
     static constexpr Color missingImage = Color::hex(0xff00ff);
 

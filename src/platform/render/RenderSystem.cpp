@@ -29,20 +29,6 @@ RenderSystem::RenderSystem(World& world, const SystemOptions& options) : world_(
     updateScreen();
 }
 
-void RenderSystem::followWindow() {
-    if (!window_ || !window_->drawingChanged()) return;
-    // The old back end goes first: its textures belong to the renderer the window lets go of.
-    painter_.reset();
-    backend_.reset();
-    backend_ = window_->makeBackend();
-    if (!backend_) {
-        Log::error("The window has nothing to draw with: the frames are no longer shown");
-        backend_ = std::make_unique<NullBackend>(Screen::width(), Screen::height());
-        window_ = nullptr;
-    }
-    painter_ = std::make_unique<Painter>(*backend_);
-}
-
 RenderSystem::~RenderSystem() = default;
 
 Vec2 RenderSystem::outputSize() const { return backend_->outputSize(); }
@@ -86,7 +72,6 @@ std::vector<Renderer*> RenderSystem::drawOrder() {
 }
 
 void RenderSystem::render() {
-    followWindow();
     updateScreen();  // a window may have been resized or moved to another screen
     const std::vector<Camera*> cameras = Camera::allCameras();
     // Headless, nobody sees the frame and no game rule depends on its pixels: only the view
@@ -100,7 +85,6 @@ void RenderSystem::render() {
         drawOverlays(*painter_);
         painter_->flush();
         backend_->present();
-        window_->framePresented();
         backend_->endFrame();
     } else {
         order_.refresh(world_.activeScene(), world_.persistentScene());
@@ -142,7 +126,6 @@ void RenderSystem::drawFrame(Painter& painter) {
 }
 
 void RenderSystem::redraw() {
-    followWindow();
     drawFrame(*painter_);
     backend_->present();
 }

@@ -69,8 +69,6 @@ private:
     void drawWorld(Painter& painter, const std::vector<Camera*>& cameras);
     void drawOverlays(Painter& painter);
     void updateScreen();
-    // A window may change how it is drawn (its first frames in software, then OpenGL).
-    void followWindow();
 
     World& world_;
     Window* window_ = nullptr;  // the window the back end below draws, if any

@@ -4,16 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/engine/Log.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/sdl/SdlBackend.h"
-#if HOOKBRIDGE_HAS_GLX  // (CMakeLists: X11 and GLX headers found)
-#include "platform/render/gl/GlBackend.h"
-#include "platform/render/gl/GlxContext.h"
-#endif
 
 namespace engine {
 
@@ -41,6 +36,46 @@ Window::Placement Window::fitInto(int width, int height, const SDL_Rect& usable)
     return {x, std::max(usable.y, y), w, h};
 }
 
+Window::Placement Window::fitFrameInto(int width, int height, const Borders& b, const SDL_Rect& usable) {
+    const int frameW = b.left + b.right, frameH = b.top + b.bottom;
+    const int roomW = std::max(kMinWidth, usable.w - frameW);
+    const int roomH = std::max(kMinHeight, usable.h - frameH);
+    const double scale = std::min({1.0, static_cast<double>(roomW) / width, static_cast<double>(roomH) / height});
+    const int w = std::max(kMinWidth, static_cast<int>(std::floor(width * scale + 1e-6)));
+    const int h = std::max(kMinHeight, static_cast<int>(std::floor(height * scale + 1e-6)));
+    const int x = usable.x + b.left + (usable.w - w - frameW) / 2;
+    const int y = usable.y + b.top + (usable.h - h - frameH) / 2;
+    return {x, std::max(usable.y + b.top, y), w, h};
+}
+
+void Window::fitFrameOnceKnown() {
+    if (!frameFitDue_ || !window_) return;
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) {
+        frameFitDue_ = false;
+        return;
+    }
+    Borders b;
+    if (SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) != 0 ||
+        b.top + b.left + b.bottom + b.right == 0) {
+        // No frame yet, or none to come (no window manager): give it about two seconds.
+        if (++frameFitFrames_ > 120) frameFitDue_ = false;
+        return;
+    }
+    frameFitDue_ = false;
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const Placement place = fitFrameInto(askedWidth_, askedHeight_, b, usable);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (x == place.x && y == place.y && w == place.width && h == place.height) return;
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+    Log::info("Window fitted to the screen with its frame: " + std::to_string(place.width) + "x" +
+              std::to_string(place.height) + " at " + std::to_string(place.x) + "," + std::to_string(place.y));
+}
+
 bool Window::open(const Options& options) {
     close();
     if (!startVideo()) return false;
@@ -52,29 +87,16 @@ bool Window::open(const Options& options) {
     SDL_Rect usable{};
     if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         place = fitInto(options.width, options.height, usable);
-    if (drawsFirstFramesInSoftware(place, fullscreen_)) {
-        window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
-        // Into the window's own surface: SDL would otherwise make that surface a texture of its
-        // OpenGL renderer, bringing up OpenGL after all.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-#if HOOKBRIDGE_HAS_GLX
-        if (renderer_ && !GlxContext::findX11Window(window_, x11Display_, x11Window_)) {
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-#endif
-        ownOpenGlDue_ = renderer_ != nullptr;
-    }
+    // The guess above allows for a title bar; the real frame is counted once it is there.
+    frameFitDue_ = options.fitToDisplay && !fullscreen_;
+    frameFitFrames_ = 0;
+    askedWidth_ = options.width;
+    askedHeight_ = options.height;
     // SDL's OpenGL renderer needs a window made for OpenGL; given one made without, it destroys
     // the window and makes it again (the desktop sees a second window, and it costs a tenth of
     // the start). So the window is made for the renderer SDL will choose; where OpenGL turns out
     // not to work (no driver, a display without it) a plain one serves the others.
-    if (!renderer_ && window_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
-    if (!window_ && firstRendererIsOpenGl()) {
+    if (firstRendererIsOpenGl()) {
         window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
                                    flags | SDL_WINDOW_OPENGL);
         if (window_ && !createRenderer(false)) {
@@ -92,6 +114,9 @@ bool Window::open(const Options& options) {
         close();
         return false;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)
+        Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
     // After the renderer: a renderer that needs another kind of window makes SDL create the
     // window again, which drops a minimum set before.
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
@@ -119,67 +144,7 @@ bool Window::firstRendererIsOpenGl() {
            SDL_strcmp(first.name, "opengl") == 0;
 }
 
-bool Window::drawsFirstFramesInSoftware(const Placement& place, bool fullscreen) {
-#if HOOKBRIDGE_HAS_GLX
-    // A large frame takes the software renderer longer than OpenGL takes to come up.
-    constexpr long kLargestSoftwareFrame = 1600L * 900L;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && SDL_strcmp(driver, "x11") == 0 && !(asked && *asked) && firstRendererIsOpenGl() && !fullscreen &&
-           static_cast<long>(place.width) * place.height <= kLargestSoftwareFrame;
-#else
-    (void)place;
-    (void)fullscreen;
-    return false;
-#endif
-}
-
-void Window::framePresented() {
-#if HOOKBRIDGE_HAS_GLX
-    if (!ownOpenGlDue_) return;
-    // Only now: loading the driver (a hundred megabytes mapped and linked) slows this thread down
-    // while it runs, by a third of the first frame when they overlap.
-    ownOpenGlDue_ = false;
-    opening_ = std::async(std::launch::async, [display = x11Display_, id = x11Window_, window = window_] {
-        OwnOpenGl made;
-        if (auto context = GlxContext::create(display, id, made.problem))
-            made.backend = GlBackend::prepare(std::move(context), window, made.problem);
-        return made;
-    });
-#endif
-}
-
-bool Window::drawingChanged() {
-    if (changed_) return true;
-    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    OwnOpenGl made = opening_.get();
-#if HOOKBRIDGE_HAS_GLX
-    auto* openGl = static_cast<GlBackend*>(made.backend.get());
-    if (openGl && openGl->takeOver()) {
-        Log::info("Drawing with OpenGL (" + openGl->rendererName() + ")");
-        openGl_ = std::move(made.backend);
-    } else
-#endif
-    {
-        Log::info("No OpenGL of the window's own (" + (made.problem.empty() ? "it could not be made current" : made.problem) +
-                  "): SDL's renderer draws");
-    }
-    changed_ = true;
-    return true;
-}
-
 std::unique_ptr<RenderBackend> Window::makeBackend() {
-    if (changed_) {
-        changed_ = false;
-        // The software renderer of the first frames goes; its back end (and textures) went before.
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-        if (openGl_) return std::move(openGl_);
-        if (!createRenderer(true)) return nullptr;
-        // Lost if SDL made the window again for its renderer.
-        SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-        if (!iconFile_.empty()) showIcon(iconFile_);
-    }
     if (!renderer_) return nullptr;
     return std::make_unique<SdlBackend>(renderer_);
 }
@@ -195,12 +160,6 @@ bool Window::createRenderer(bool orSoftware) {
 }
 
 void Window::close() {
-    // The worker draws into the window: it is done before the window goes.
-    if (opening_.valid()) opening_.wait();
-    opening_ = {};
-    openGl_.reset();
-    changed_ = false;
-    ownOpenGlDue_ = false;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;

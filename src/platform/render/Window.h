@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 
@@ -22,12 +21,11 @@ class RenderBackend;
 // the title bar), keeping the asked shape; a size given on the command line is kept. It cannot be
 // made smaller than kMinWidth x kMinHeight, below which the game's screens no longer fit.
 //
-// On X11 it shows its first frames sooner: SDL's OpenGL renderer would first bring OpenGL up
-// (90-120 ms without a GPU), so the window opens plain, its first frames are drawn by SDL's
-// software renderer into the window's own surface, and meanwhile a worker makes an OpenGL context
-// of its own for the window (GlxContext, drawn through by GlBackend); the frame after it is ready
-// is drawn through it. If it cannot be made, SDL's renderers take over as anywhere else (OpenGL
-// first). Naming a renderer in SDL_RENDER_DRIVER leaves the drawing to SDL from the start.
+// It draws through SDL's renderer, the one SDL picks first (OpenGL on a desktop, whatever the
+// platform has elsewhere; SDL_RENDER_DRIVER names another), else its software renderer. One way
+// of drawing on every platform: what the renderer cannot do fast is made cheap before it gets
+// there (the painter batches triangles by picture, the back end keeps textures and draws opaque
+// shapes without blending).
 //
 // It also says when the game should pause: while the window has lost focus, is minimised, or
 // the app is in the background (mobile). The app then stops advancing the world, separately
@@ -57,6 +55,16 @@ public:
     // minimum); centred in the area.
     static Placement fitInto(int width, int height, const SDL_Rect& usable);
 
+    // The frame a window manager puts around the window: title bar on top, borders.
+    struct Borders {
+        int top = 0, left = 0, bottom = 0, right = 0;
+    };
+    // Where the window goes once that frame is known: the frame, title bar and borders counted,
+    // inside the usable area and centred there; the window as large as fits up to the asked
+    // size, same shape, never below the minimum. The position is the window's own (inside the
+    // frame).
+    static Placement fitFrameInto(int width, int height, const Borders& borders, const SDL_Rect& usable);
+
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -67,17 +75,16 @@ public:
     void close();
     bool isOpen() const { return window_ != nullptr; }
     SDL_Window* sdlWindow() const { return window_; }
-    // SDL's renderer that draws the window now; none once the window's own OpenGL does.
+    // SDL's renderer that draws the window.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
-    // What draws into the window now, new for each way of drawing.
+    // A back end that draws into the window through its renderer (not owned by the back end).
     std::unique_ptr<RenderBackend> makeBackend();
-    // True once when the way of drawing changes (OpenGL of its own is ready, or could not be made
-    // and SDL's renderer takes over): the caller lets go of its back end (which may hold textures of
-    // the old renderer), then asks makeBackend for the new one. Never waits.
-    bool drawingChanged();
-    // After each present. The first one sets the worker making the window's own OpenGL going.
-    void framePresented();
+
+    // Once every frame: when the window manager has framed the window (a few frames after it
+    // shows), the window is moved and sized once so that the frame fits the usable area; the
+    // first guess at opening only allowed for a frame.
+    void fitFrameOnceKnown();
 
     // The window's own events: the fullscreen keys, focus, minimising, background.
     void handleEvent(const SDL_Event& event);
@@ -94,28 +101,20 @@ private:
     void showIcon(const std::string& file);
     // SDL's first choice of renderer for a window here is its OpenGL one.
     static bool firstRendererIsOpenGl();
-    // Whether this window draws its first frames in software while its own OpenGL comes up.
-    static bool drawsFirstFramesInSoftware(const Placement& place, bool fullscreen);
     // The accelerated renderer, else (orSoftware) the software one; false when none could be made
     // (with an error line when orSoftware).
     bool createRenderer(bool orSoftware);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    struct OwnOpenGl {
-        std::unique_ptr<RenderBackend> backend;  // a GlBackend
-        std::string problem;
-    };
     std::string iconFile_;
-    bool ownOpenGlDue_ = false;              // to be made once the first frame is shown
-    std::string x11Display_;
-    unsigned long x11Window_ = 0;
-    std::future<OwnOpenGl> opening_;         // the worker making the window's own OpenGL
-    std::unique_ptr<RenderBackend> openGl_;  // made current here, until makeBackend hands it on
-    bool changed_ = false;
     bool videoStarted_ = false;
     bool fullscreen_ = false;
     bool pauseWhenInactive_ = true;
+    bool frameFitDue_ = false;  // a fitted window whose frame has not been counted yet
+    int frameFitFrames_ = 0;
+    int askedWidth_ = 0;
+    int askedHeight_ = 0;
     bool unfocused_ = false;
     bool minimised_ = false;
     bool background_ = false;

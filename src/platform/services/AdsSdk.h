@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Object.h"
-
 namespace engine::services {
+
+// Shared between a listener and what a service keeps of it; flips to dead with the listener.
+struct LifeToken {
+    bool alive = true;
+};
 
 // The advertising service for rewarded videos: initialise it with the app's identifier at the
 // service and a listener, ask whether a placement has a video ready, show it, and hear how it

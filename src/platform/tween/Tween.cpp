@@ -83,7 +83,8 @@ void setWorldPosition(Entity& e, Vec3 v) { e.setPosition(v); }
 Vec3 localPosition(const Entity& e) { return e.localPosition(); }
 void setLocalPosition(Entity& e, Vec3 v) { e.setLocalPosition(v); }
 Vec3 localScale(const Entity& e) { return e.localScale(); }
-void setLocalScale(Entity& e, Vec3 v) { e.setLocalScale(v); }
+// A tweened scale is a picture's: colliders under it keep their shape (Entity::setPictureScale).
+void setLocalScale(Entity& e, Vec3 v) { e.setPictureScale(v); }
 Vec3 localRotation(const Entity& e) { return {e.localRotation(), 0.0f, 0.0f}; }
 void setLocalRotation(Entity& e, Vec3 v) { e.setLocalRotation(v.x); }
 

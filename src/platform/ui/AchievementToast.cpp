@@ -16,6 +16,10 @@ namespace {
 
 constexpr Vec2 kReference{1280.0f, 720.0f};
 constexpr double kSlideSeconds = 0.3;
+// In reference units of a 1280x720 screen. Along the bottom edge: achievements come at the end
+// of a level, when the video offer and the end-of-level menu stand in the middle with their
+// titles at the top, and their buttons end above this.
+constexpr Vec2 kSize{480.0f, 84.0f};
 
 const services::DesktopGamesService::Toast* currentToast() {
     const auto* desktop = dynamic_cast<const services::DesktopGamesService*>(&services::GamesService::get());
@@ -41,14 +45,14 @@ bool AchievementToast::showing() { return currentToast() != nullptr; }
 
 Rect AchievementToast::bannerRect(Vec2 output, double shownFor, double total) {
     const float s = scaleFor(output);
-    const Vec2 size{560.0f * s, 104.0f * s};
-    const float margin = 20.0f * s;
+    const Vec2 size{kSize.x * s, kSize.y * s};
+    const float margin = 12.0f * s;
     // Slides in over the first moments and out over the last.
     const double in = std::clamp(shownFor / kSlideSeconds, 0.0, 1.0);
     const double out = std::clamp((total - shownFor) / kSlideSeconds, 0.0, 1.0);
     const float shown = static_cast<float>(std::min(in, out));
     const float eased = 1.0f - (1.0f - shown) * (1.0f - shown);
-    const float y = -size.y + (size.y + margin) * eased;
+    const float y = output.y - (size.y + margin) * eased;
     return {(output.x - size.x) * 0.5f, y, size.x, size.y};
 }
 
@@ -62,20 +66,19 @@ void AchievementToast::draw(Painter& painter) const {
                             UiLook::panel.withAlpha(1.0f));  // over whatever is behind
     painter.strokeRoundedRect(r, UiLook::panelCornerRadius * s, UiLook::outlineWidth * s, Palette::goldDark);
 
-    const float radius = 34.0f * s;
-    const Vec2 badge{r.x + 24.0f * s + radius, r.y + r.h * 0.5f};
+    const float radius = 28.0f * s;
+    const Vec2 badge{r.x + 18.0f * s + radius, r.y + r.h * 0.5f};
     painter.fillCircle(badge, radius, Palette::gold);
     painter.strokeCircle(badge, radius, 4.0f * s, Palette::goldDark);
     std::vector<Vec2> star;
     starPoints(badge, radius * 0.62f, star);
     painter.fillPolygon(star, Palette::goldDark);
 
-    const float textX = badge.x + radius + 20.0f * s;
-    painter.drawText(
-        kHeading, {textX, r.y + 20.0f * s},
-        TextStyle{UiLook::captionSize * s, false, TextAlign::Left, TextVerticalAlign::Top, UiLook::textMuted});
-    painter.drawText(toast->title, {textX, r.y + r.h - 20.0f * s},
-                     TextStyle{34.0f * s, true, TextAlign::Left, TextVerticalAlign::Bottom, UiLook::text});
+    const float textX = badge.x + radius + 16.0f * s;
+    painter.drawText(kHeading, {textX, r.y + 10.0f * s},
+                     TextStyle{22.0f * s, false, TextAlign::Left, TextVerticalAlign::Top, UiLook::textMuted});
+    painter.drawText(toast->title, {textX, r.y + r.h - 10.0f * s},
+                     TextStyle{30.0f * s, true, TextAlign::Left, TextVerticalAlign::Bottom, UiLook::text});
 }
 
 }  // namespace engine

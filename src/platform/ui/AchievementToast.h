@@ -7,7 +7,7 @@ namespace engine {
 class Painter;
 
 // How the desktop games service shows an achievement the player has just unlocked: a small
-// banner that slides down from the top of the screen with a trophy, "Achievement unlocked" and
+// banner that slides up from the bottom of the screen with a trophy, "Achievement unlocked" and
 // the achievement's name, stays a few seconds (real time) and slides away. It draws over the
 // game and its menus and takes no pointer.
 class AchievementToast final {

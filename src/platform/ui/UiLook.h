@@ -19,7 +19,7 @@ public:
 
     static constexpr Color dim = Color::hex(0x000000, 0.55f);  // behind a modal panel
     static constexpr Color panel = Palette::panel;
-    static constexpr Color panelLight = Color::hex(0x414a5c, 0.96f);
+    static constexpr Color panelLight = Color::hex(0x414a5c);
     static constexpr Color panelOutline = Palette::outline;
     static constexpr Color button = Palette::playerBlue;
     static constexpr Color buttonOutline = Palette::playerBlueDark;

@@ -6,6 +6,7 @@
 #include "platform/render/Painter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ClickMessage.h"
+#include "platform/ui/UIFitToText.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PunchOnClick.h"
 #include "platform/ui/RectTransform.h"
@@ -38,6 +39,7 @@ void registerUiTypes() {
                              {"Button", UITextStyle::Button}});
     registerComponent<PunchOnClick>();
     registerComponent<ClickMessage>();
+    registerComponent<UIFitToText>();
     registerComponent<Canvas>();
     registerComponent<RectTransform>();
     registerComponent<UIImage>();

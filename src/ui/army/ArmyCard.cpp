@@ -102,7 +102,7 @@ void ArmyCard::OnButtonPressed() {
     if (!DataGateway::player || !DataGateway::army) return;
     // The gold is looked at first: a player short of both gold and room hears about the gold.
     if (DataGateway::player->GetGold() < currentPrice) {
-        UiManager::Instance().showInfoPopup("Not enough gem!");
+        UiManager::Instance().showInfoPopup("Not enough gold!");
         return;
     }
     if (cardMode == CardMode::Train) {

@@ -110,7 +110,7 @@ void ArmyPopupHandler::OnArmySlotChanged(int) {
 
 void ArmyPopupHandler::OnAddButtonPress() {
     if (!DataGateway::player) return;
-    if (!DataGateway::player->addArmySlot(-1)) UiManager::Instance().showInfoPopup("Not enough gem to add new slot");
+    if (!DataGateway::player->addArmySlot(-1)) UiManager::Instance().showInfoPopup("Not enough gold to add new slot");
 }
 
 void ArmyPopupHandler::OnCloseButtonPress() { UiManager::Instance().showArmyPopup(false); }

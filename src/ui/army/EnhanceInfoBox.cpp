@@ -71,7 +71,7 @@ void EnhanceInfoBox::setEnhanced(bool state) {
 void EnhanceInfoBox::OnUpgradeButtonPressed() {
     if (!DataGateway::player) return;
     if (DataGateway::player->GetGold() < currentPrice) {
-        UiManager::Instance().showInfoPopup("Not enough gem to upgrade");
+        UiManager::Instance().showInfoPopup("Not enough gold to upgrade");
         return;
     }
     Global::AdjustGold(-currentPrice);

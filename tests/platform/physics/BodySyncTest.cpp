@@ -3,6 +3,7 @@
 #include "PhysicsTestSupport.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/tween/Tween.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;
@@ -131,6 +132,40 @@ TEST(PhysicsBodySync, ScalingAnEntityRebuildsItsShape) {
     e.setParent(&big, false);
     tw.frame(kStep);
     EXPECT_NEAR(Physics2D::raycast({-5, 0}, {1, 0})->point.x, -3.0f, 1e-3f) << "reparented under a scaled parent";
+}
+
+// A blow punches a character's picture taller for a moment: its collider keeps the body's shape
+// all along (it neither reaches further nor is rebuilt every step), until code sets a scale.
+TEST(PhysicsBodySync, APicturesScaleLeavesTheColliderAsTheBodyHasIt) {
+    TestWorld tw;
+    Entity& hero = physics_test::makeBox(tw.world(), "Hero", Body::Kinematic, {0, 0}, false, {1.0f, 2.0f});
+    tw.frame(kStep);
+    const auto top = [] { return Physics2D::raycast({0, 5}, {0, -1})->point.y; };
+    EXPECT_NEAR(top(), 1.0f, 1e-3f);
+    engine::Tween::punchScale(engine::Ref<Entity>(&hero), {0.0f, 0.5f, 0.0f}, 0.3f);
+    float tallest = 1.0f;
+    for (int i = 0; i < 20; ++i) {
+        tw.frame(kStep);
+        tallest = std::max(tallest, hero.localScale().y);
+        EXPECT_NEAR(top(), 1.0f, 1e-3f) << "frame " << i << ", drawn at a scale of " << hero.localScale().y;
+    }
+    EXPECT_GT(tallest, 1.1f) << "the picture was punched";
+    hero.setPictureScale({1.0f, 3.0f, 1.0f});  // a pop-in left at another scale: still a picture's
+    tw.frame(kStep);
+    EXPECT_NEAR(top(), 1.0f, 1e-3f);
+    hero.setLocalScale({1.0f, 3.0f, 1.0f});  // the body's own scale
+    tw.frame(kStep);
+    EXPECT_NEAR(top(), 3.0f, 1e-3f);
+
+    Entity& arm = tw.world().createEntity("Arm", &hero);  // under a punched parent alike
+    arm.setLocalPosition({4, 0, 0});
+    arm.addComponent<engine::CircleCollider2D>().setRadius(0.5f);
+    tw.frame(kStep);
+    const auto armLeft = [] { return Physics2D::raycast({2, 0}, {1, 0})->point.x; };
+    EXPECT_NEAR(armLeft(), 2.5f, 1e-3f) << "a radius of 0.5 times the body's larger scale, 3";
+    hero.setPictureScale({1.0f, 6.0f, 1.0f});
+    tw.frame(kStep);
+    EXPECT_NEAR(armLeft(), 2.5f, 1e-3f);
 }
 
 TEST(PhysicsBodySync, MovingAColliderUnderItsRigidbodyMovesItsShape) {

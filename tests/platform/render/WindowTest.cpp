@@ -108,6 +108,36 @@ TEST(WindowTest, TheDefaultSizeFitsTheUsableAreaWithItsTitleBar) {
     }
 }
 
+// Once the window manager's frame is known, the frame fits: a 1280x720 screen under openbox
+// (title bar 20, borders 1 and 5) took the window 16 px past its bottom with the first guess.
+TEST(WindowTest, OnceItsFrameIsKnownTheFramedWindowFitsTheUsableArea) {
+    using W = engine::Window;
+    struct Case {
+        const char* name;
+        W::Borders frame;
+        SDL_Rect usable;
+        W::Placement placed;
+    } const cases[] = {
+        {"openbox on a 1280x720 screen", {20, 1, 5, 1}, {0, 0, 1280, 720}, {22, 20, 1235, 695}},
+        {"a large screen keeps the asked size", {30, 2, 2, 2}, {0, 0, 1920, 1080}, {320, 194, 1280, 720}},
+        {"a panel at the top", {24, 0, 0, 0}, {0, 40, 1280, 680}, {57, 64, 1166, 656}},
+        {"never below the minimum", {20, 1, 5, 1}, {0, 0, 400, 300}, {-40, 20, W::kMinWidth, W::kMinHeight}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const W::Placement got = W::fitFrameInto(1280, 720, c.frame, c.usable);
+        EXPECT_EQ(got.x, c.placed.x);
+        EXPECT_EQ(got.y, c.placed.y);
+        EXPECT_EQ(got.width, c.placed.width);
+        EXPECT_EQ(got.height, c.placed.height);
+        if (c.usable.w >= W::kMinWidth) {
+            EXPECT_GE(got.y - c.frame.top, c.usable.y) << "the title bar is on the screen";
+            EXPECT_LE(got.y + got.height + c.frame.bottom, c.usable.y + c.usable.h) << "and so is the bottom";
+            EXPECT_LE(got.x + got.width + c.frame.right, c.usable.x + c.usable.w);
+        }
+    }
+}
+
 // SDL's dummy video driver has one 1024x768 display.
 TEST(WindowTest, AnOpenWindowFitsTheDisplayUnlessItsSizeWasGivenAndHasAMinimum) {
     SDL_Rect usable{};

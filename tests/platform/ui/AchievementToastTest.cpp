@@ -12,18 +12,18 @@ using testing_support::TestWorld;
 
 namespace {
 
-TEST(AchievementToastTest, TheBannerSlidesDownStaysAndSlidesAwayInsideTheScreen) {
+TEST(AchievementToastTest, TheBannerSlidesUpStaysAndSlidesAwayInsideTheScreen) {
     constexpr double kTotal = DesktopGamesService::kToastSeconds;
     for (const engine::Vec2 out : {engine::Vec2{800, 600}, engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}}) {
         const engine::Rect hidden = AchievementToast::bannerRect(out, 0.0, kTotal);
-        EXPECT_LE(hidden.y + hidden.h, 0.0f) << "it starts above the screen";
+        EXPECT_GE(hidden.y, out.y) << "it starts below the screen";
         const engine::Rect shown = AchievementToast::bannerRect(out, kTotal / 2, kTotal);
-        EXPECT_GT(shown.y, 0.0f);
+        EXPECT_LT(shown.y + shown.h, out.y);
         EXPECT_GE(shown.x, 0.0f);
         EXPECT_LE(shown.x + shown.w, out.x);
-        EXPECT_LT(shown.y + shown.h, out.y * 0.25f) << "it keeps to the top of the screen";
+        EXPECT_GT(shown.y, out.y * 0.8f) << "it keeps to the bottom of the screen, clear of the screens' titles";
         const engine::Rect gone = AchievementToast::bannerRect(out, kTotal, kTotal);
-        EXPECT_LE(gone.y + gone.h, 0.0f) << "and leaves the way it came";
+        EXPECT_GE(gone.y, out.y) << "and leaves the way it came";
     }
 }
 

@@ -268,16 +268,16 @@ const auto kFullArmy = [](ArmyScreenTest& test) {
 INSTANTIATE_TEST_SUITE_P(
     Shop, RefusedPurchaseTest,
     ::testing::Values(
-        Refusal{"TrainOneGoldShort", 99, 5, nullptr, trainButton(kSword), "Not enough gem!"},
+        Refusal{"TrainOneGoldShort", 99, 5, nullptr, trainButton(kSword), "Not enough gold!"},
         Refusal{"TrainWithTheArmyFull", 500, 5, kFullArmy, trainButton(kArcher),
                 "Army limit reached! Please upgrade assembly area to train more."},
-        Refusal{"TrainShortOfBothHearsOfTheGold", 50, 5, kFullArmy, trainButton(kSword), "Not enough gem!"},
-        Refusal{"EnhanceOneGoldShort", 9, 5, nullptr, enhanceButton(kArcher, Stat::Atk), "Not enough gem to upgrade"},
+        Refusal{"TrainShortOfBothHearsOfTheGold", 50, 5, kFullArmy, trainButton(kSword), "Not enough gold!"},
+        Refusal{"EnhanceOneGoldShort", 9, 5, nullptr, enhanceButton(kArcher, Stat::Atk), "Not enough gold to upgrade"},
         Refusal{"EnhanceHealthAtLevelThreeShort", 29, 5, [](ArmyScreenTest& test) { test.saveUpgrade(kSword, 3, 2); },
-                enhanceButton(kSword, Stat::Hp), "Not enough gem to upgrade"},
+                enhanceButton(kSword, Stat::Hp), "Not enough gold to upgrade"},
         Refusal{"UnlockOneGoldShort", 199, 5, [](ArmyScreenTest& test) { test.saveUpgrade(kSword, 1, 3); },
-                unlockButton(kSword), "Not enough gem!"},
-        Refusal{"SlotOneGoldShort", 199, 5, nullptr, army_screen::kAddSlotButton, "Not enough gem to add new slot"}),
+                unlockButton(kSword), "Not enough gold!"},
+        Refusal{"SlotOneGoldShort", 199, 5, nullptr, army_screen::kAddSlotButton, "Not enough gold to add new slot"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ArmyShopTest, TrainingFillsTheArmyUpToItsLimitAndNoFurther) {
@@ -310,7 +310,7 @@ TEST_F(ArmyShopTest, ButtonsThePlayerCannotPayForAreGreyedButStillExplain) {
     EXPECT_EQ(face(*box(kSword, Stat::Atk).upgradeButton), box(kSword, Stat::Atk).buttonColor) << "10 buy attack";
 
     click(trainButton(kSword));
-    EXPECT_EQ(shownMessage(), "Not enough gem!") << "a greyed button still says why";
+    EXPECT_EQ(shownMessage(), "Not enough gold!") << "a greyed button still says why";
     closeMessage();
 
     Global::AdjustGold(90);

@@ -92,7 +92,7 @@ TEST(ShopReplayTest, TheRefusedUnlockIsExplainedAndThePopupClosedAtTheEnd) {
     tw.runSeconds(4.2);
     ASSERT_TRUE(ui.armyPopup->entity().activeSelf()) << "opened from the main menu";
     ASSERT_TRUE(ui.infoPopup->entity().activeSelf());
-    EXPECT_EQ(ui.infoPopup->contentBox->text, "Not enough gem!") << "the unlock is refused";
+    EXPECT_EQ(ui.infoPopup->contentBox->text, "Not enough gold!") << "the unlock is refused";
     tw.runSeconds(0.5);
     EXPECT_FALSE(ui.infoPopup->entity().activeSelf()) << "the back key closes the message";
     EXPECT_TRUE(ui.armyPopup->entity().activeSelf()) << "and only the message";

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reflect.h"
+
+struct EditorSession;
+struct PieceField;
+
+// The level editor's screen: the level of the session drawn as it will play (built from its
+// scene, held still), a palette of the pieces the phase on screen can take, the selected piece's
+// fields, the phase and history controls, and the validator's faults shown at their pieces.
+// Everything it does goes through the session's document, so every action can be undone; every
+// action has a button, so a finger alone can do it all (keys are shortcuts: Ctrl+Z, Ctrl+Y,
+// Delete, Esc).
+//
+// It also shows My levels, the list of the player's own levels (play, edit, duplicate, delete),
+// when the session asks for it.
+class LevelEditorScreen final : public engine::Component {
+    ENGINE_COMPONENT(LevelEditorScreen, engine::Component)
+public:
+    static void reflect(engine::Reflect<LevelEditorScreen>& r);
+
+    // How the screen opens: the editor on the session's level, or My levels.
+    static void openEditor();
+    static void openMyLevels();
+    // Opens a level file (a shipped level or any scene file) as a new level of My levels.
+    static bool openFile(const std::string& file, std::string& error);
+
+    // Actions of the buttons, also used by tests.
+    void Undo();
+    void Redo();
+    void Play();
+    void Save();
+    void BackToMenu();
+    void AddPiece(const std::string& kindId);
+    void DeleteSelected();
+    void DuplicateSelected();
+    void ShowPhase(int phase);
+
+    static std::string scenePath();
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+    void onDestroy() override;
+
+private:
+    void buildUi();
+    void buildMyLevels();
+    void refreshAll();      // after the document changed
+    void refreshView();     // the level's picture
+    void refreshMarks();    // selection, handles and faults drawn on the level
+    void refreshPanels();   // palette, inspector, bars
+    void refreshFaults();
+    void applyCamera();
+    void handlePointer();
+    void handleKeys();
+    void autosave(bool force);
+    bool saveNow(std::string& error);
+
+    engine::Vec2 pointerWorld() const;
+    engine::Vec2 snapped(engine::Vec2 p) const;
+    engine::Vec2 toWorld(int child, engine::Vec2 local) const;
+    engine::Vec2 toLocal(int child, engine::Vec2 world) const;
+    int pieceAt(engine::Vec2 world) const;
+    struct Handle {
+        int field = -1;
+        int corner = -1;  // polygons: which corner; -1 for a point field
+        engine::Vec2 world;
+    };
+    std::vector<Handle> handles() const;
+
+    engine::Ref<engine::Entity> ui_;
+    engine::Ref<engine::Entity> view_;
+    engine::Ref<engine::Entity> marks_;
+    engine::Ref<engine::Entity> inspector_;
+    engine::Ref<engine::Entity> palette_;
+
+    enum class Drag { None, Piece, Handle, Pan };
+    Drag drag_ = Drag::None;
+    engine::Vec2 dragStart_;
+    engine::Vec2 dragStartPixel_;
+    engine::Vec2 dragOrigin_;
+    Handle dragHandle_;
+    bool dragMoved_ = false;
+    struct Fault {
+        std::string where;  // the child's name, "" for the phase
+        int phase = -1;
+        std::string words;
+    };
+    std::vector<Fault> faults_;
+    bool myLevels_ = false;
+    std::string confirmDelete_;
+};

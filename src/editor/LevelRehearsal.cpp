@@ -1,0 +1,122 @@
+#include "editor/LevelRehearsal.h"
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "editor/EditorSession.h"
+#include "editor/EditorUi.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
+
+using nlohmann::json;
+
+void LevelRehearsal::reflect(engine::Reflect<LevelRehearsal>& r) { r.field("army", &LevelRehearsal::army).field("wholeLevel", &LevelRehearsal::wholeLevel); }
+
+LevelRehearsal* LevelRehearsal::current() {
+    if (!engine::World::exists()) return nullptr;
+    const std::vector<LevelRehearsal*> found = engine::World::current().findObjectsOfType<LevelRehearsal>();
+    return found.empty() ? nullptr : found.front();
+}
+
+void LevelRehearsal::onStart() {
+    using namespace EditorUi;
+    json ui = canvas("RehearsalUI", 50);
+    ui["children"].push_back(button("Back", "Back to editor", rect(0, 1, 12, -12, 220, 56)));
+    json end = panel("End", rect(0.5, 0.5, 0, 0, 560, 260));
+    end["active"] = false;
+    end["children"].push_back(text("Title", "", rect(0.5, 1, 0, -30, 520, 60), 40));
+    end["children"].push_back(text("Words", "", rect(0.5, 1, 0, -100, 520, 60), 22));
+    end["children"].push_back(button("Back", "Back to editor", rect(0.5, 0, 0, 24, 300, 64), "uiButtonAccent", 26));
+    ui["children"].push_back(end);
+    engine::Entity* built = build(ui, &entity());
+    if (!built) return;
+    onClick(*built, "Back", [this] { Back(); });
+    onClick(*built, "End/Back", [this] { Back(); });
+}
+
+void LevelRehearsal::record(const char* kind, bool withPoint) {
+    if (!started_) {
+        started_ = true;
+    }
+    const double t = kSceneStartTime + static_cast<double>(engine::Time::frameCount() - startFrame_) / 60.0;
+    json e{{"t", std::round(t * 1e6) / 1e6}, {"pointer", kind}};
+    if (withPoint) {
+        const engine::Camera* cam = engine::Camera::main();
+        if (!cam) return;
+        const engine::Vec2 w = cam->screenToWorld(engine::Input::pointerPosition());
+        e["world"] = {std::round(w.x * 1e4) / 1e4, std::round(w.y * 1e4) / 1e4};
+    }
+    events_.push_back(std::move(e));
+}
+
+void LevelRehearsal::onFrame() {
+    if (startFrame_ == 0) startFrame_ = engine::Time::frameCount() - 1;
+    if (engine::Input::backPressed()) {
+        engine::Input::consumeBack();
+        Back();
+        return;
+    }
+    if (ended_) return;
+    // A press on the editor's own buttons is not part of the level's play.
+    if (engine::Input::getPointerDown() && !engine::EventSystem::pressTakenByUI()) record("down", true);
+    else if (engine::Input::getPointerUp() && !events_.empty() && events_.back()["pointer"] != "up")
+        record("up", false);
+    else if (engine::Input::getPointer() && !events_.empty() && events_.back()["pointer"] != "up")
+        record("move", true);
+}
+
+json LevelRehearsal::replay(bool won) const {
+    const double seconds = kSceneStartTime + static_cast<double>(endFrame_) / 60.0 + 3.0;
+    json soldiers = json::array();
+    for (const std::string& a : army) soldiers.push_back(a);
+    return json{{"level", entity().scene() ? entity().scene()->name() : std::string{}},
+                {"army", soldiers},
+                {"verified", won},
+                {"seconds", std::ceil(seconds)},
+                {"phaseEnds", json::array()},
+                {"events", events_}};
+}
+
+void LevelRehearsal::onLevelEnded(bool victory) {
+    if (ended_) return;
+    ended_ = true;
+    won_ = victory;
+    endFrame_ = static_cast<int>(engine::Time::frameCount() - startFrame_);
+    if (EditorSession::active()) {
+        EditorSession& s = EditorSession::current();
+        if (victory && !wholeLevel) {
+            s.message = "Won from this phase: play it from phase 1 to verify it";
+        } else if (victory) {
+            s.verified = true;
+            s.replay = replay(true);
+            s.verifiedVersion = s.doc.history().version();
+            s.message = "Verified: you won your level";
+        } else {
+            s.message = "Not verified yet: win it in test-play";
+        }
+    }
+    engine::Log::info(std::string("test-play ended: ") + (victory ? "victory, the level is verified" : "defeat"));
+    showEnd(victory);
+}
+
+void LevelRehearsal::showEnd(bool victory) {
+    engine::Entity* end = entity().findChild("RehearsalUI/End");
+    if (!end) return;
+    end->setActive(true);
+    EditorUi::setText(*end, "Title", victory ? "Victory!" : "Defeat");
+    EditorUi::setText(*end, "Words", !victory      ? "Win it to verify your level."
+                                     : wholeLevel ? "Your level is verified: you won it."
+                                                  : "Play it from phase 1 to verify it.");
+}
+
+void LevelRehearsal::Back() {
+    engine::App::setFixedFrameTime(std::nullopt);
+    engine::Time::setTimeScale(1.0f);
+    GameManager::Instance().LoadScene(engine::App::defaultAssetsDir() + "/scenes/Editor.json");
+}

@@ -1,0 +1,159 @@
+#include "editor/MyLevels.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string MyLevels::folder() { return engine::dataFolder() + "/levels"; }
+std::string MyLevels::levelFile(const std::string& name) { return folder() + "/" + name + ".json"; }
+std::string MyLevels::replayFile(const std::string& name) { return folder() + "/" + name + ".replay.json"; }
+
+bool MyLevels::validName(const std::string& name) {
+    if (name.empty() || name.size() > 40 || name.front() == ' ' || name.back() == ' ') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+               c == '_';
+    });
+}
+
+bool MyLevels::readText(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || !fs::is_regular_file(path, ec)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (size > kMostFileBytes) {
+        error = path + " is too large for a level";
+        return false;
+    }
+    if (!engine::readFile(path, text)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool parseFile(const std::string& path, json& out, std::string& error) {
+    std::string text;
+    if (!MyLevels::readText(path, text, error)) return false;
+    return engine::Resources::parseJson(text, path, out, error);
+}
+
+void keepAside(const std::string& path, const std::string& why, std::vector<std::string>* problems) {
+    std::string error;
+    const std::string aside = engine::moveAside(path, error);
+    const std::string line = "A level file could not be read (" + why + ")" +
+                             (aside.empty() ? "" : "; it is kept as " + fs::path(aside).filename().string());
+    engine::Log::warning(line);
+    if (problems) problems->push_back(line);
+}
+
+}  // namespace
+
+std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) {
+    std::vector<Entry> out;
+    std::error_code ec;
+    if (!fs::is_directory(folder(), ec)) return out;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder(), ec)) {
+        const std::string file = e.path().filename().string();
+        if (!e.is_regular_file(ec) || !file.ends_with(".json") || file.ends_with(".replay.json")) continue;
+        const std::string name = file.substr(0, file.size() - 5);
+        if (!validName(name)) continue;
+        json scene;
+        std::string error;
+        if (!parseFile(e.path().string(), scene, error) || !scene.is_object() || !scene.contains("entities")) {
+            keepAside(e.path().string(), error.empty() ? "not a level" : error, problems);
+            continue;
+        }
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        json replay;
+        std::string error;
+        const bool verified = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
+                              replay.is_object() && replay.value("verified", false);
+        out.push_back({n, verified});
+    }
+    return out;
+}
+
+bool MyLevels::save(const std::string& name, const json& scene, const json& replay, std::string& error) {
+    if (!validName(name)) {
+        error = "a level's name is letters, digits, spaces, - and _";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder(), ec);
+    if (!engine::writeFileAtomically(levelFile(name), scene.dump(1) + "\n")) {
+        error = "the level could not be written to " + levelFile(name);
+        return false;
+    }
+    if (replay.is_object()) {
+        if (!engine::writeFileAtomically(replayFile(name), replay.dump(1) + "\n")) {
+            error = "the replay could not be written";
+            return false;
+        }
+    } else {
+        fs::remove(replayFile(name), ec);
+    }
+    return true;
+}
+
+bool MyLevels::load(const std::string& name, json& scene, json& replay, std::string& error) {
+    replay = nullptr;
+    if (!validName(name)) {
+        error = "no level named \"" + name + "\"";
+        return false;
+    }
+    if (!parseFile(levelFile(name), scene, error) || !scene.is_object() || !scene.contains("entities")) {
+        if (error.empty()) error = "not a level";
+        keepAside(levelFile(name), error, nullptr);
+        error = "\"" + name + "\" is damaged and cannot be opened; the file is kept aside";
+        return false;
+    }
+    std::string replayError;
+    std::error_code ec;
+    if (fs::exists(replayFile(name), ec) && !parseFile(replayFile(name), replay, replayError)) {
+        keepAside(replayFile(name), replayError, nullptr);
+        replay = nullptr;
+    }
+    return true;
+}
+
+bool MyLevels::remove(const std::string& name) {
+    if (!validName(name)) return false;
+    std::error_code ec;
+    const bool removed = fs::remove(levelFile(name), ec);
+    fs::remove(replayFile(name), ec);
+    return removed;
+}
+
+std::string MyLevels::freeName(const std::string& base) {
+    std::error_code ec;
+    if (!fs::exists(levelFile(base), ec)) return base;
+    for (int i = 2; i < 10000; ++i) {
+        const std::string n = base + " " + std::to_string(i);
+        if (!fs::exists(levelFile(n), ec)) return n;
+    }
+    return {};
+}
+
+std::string MyLevels::duplicate(const std::string& name) {
+    json scene, replay;
+    std::string error;
+    if (!load(name, scene, replay, error)) return {};
+    const std::string copy = freeName(name.size() > 30 ? name.substr(0, 30) + " copy" : name + " copy");
+    if (copy.empty() || !save(copy, scene, replay, error)) return {};
+    return copy;
+}
