@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 # make serve-web PORT=8000 serves the browser build there (default 8080), on this machine only.
 PORT ?= 8080
 
-.PHONY: play test test-asan fuzz deps build build-debug build-asan build-fuzz bench install format clean \
+.PHONY: play test test-asan fuzz assets deps build build-debug build-asan build-fuzz bench install format clean \
         web serve-web test-web
 
 play: deps build
@@ -31,6 +31,11 @@ fuzz: deps build-fuzz
 
 deps:
 	@bash scripts/setup-deps
+
+# Rewrites every generated file (the tools/make_*.py scripts, in order) and lists each tool's files
+# in docs/levels.md. Needs Python 3 only, not the build.
+assets:
+	python3 scripts/make-assets
 
 # The game alone, optimised.
 build:

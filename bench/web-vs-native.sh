@@ -4,7 +4,7 @@
 # its save), as ratios browser / native. Both sides play the same recording for the same game
 # time (the recording's "seconds"), and the frames each side played are printed beside the times.
 #
-#   bench/web-vs-native.sh [LEVEL]     (default 29, the last and busiest level)
+#   bench/web-vs-native.sh [LEVEL]     (default 49, the last level)
 #
 # Needs build/release/hookbridge (make build), build/web/site (make web), Chromium, Xvfb and
 # puppeteer-core (tests/web/run.sh installs it into build/web/node).
@@ -22,7 +22,7 @@
 # in Chromium's GPU process, outside that pass; llvmpipe's works partly in the game's own threads.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-level=${1:-29}
+level=${1:-49}
 program=$repo/build/release/hookbridge
 site=$repo/build/web/site
 node_dir=$repo/build/web/node

@@ -12,6 +12,8 @@
 #include "app/GameTypes.h"
 #include "data/DataGateway.h"
 #include "data/DataManager.h"
+#include "editor/LevelDocument.h"
+#include "editor/LevelShare.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -116,6 +118,23 @@ void inputScript(const std::uint8_t* data, std::size_t size) {
     std::string error;
     if (!engine::Resources::parseJson(textOf(data, size), "fuzz.json", doc, error)) return;
     (void)engine::InputScript::parse(doc, "fuzz.json", error);
+}
+
+void sharedLevel(const std::uint8_t* data, std::size_t size) {
+    setUp();
+    world();
+    const std::string text = textOf(data, size);
+    engine::LogCapture quiet;
+    std::string error;
+    for (const auto& p : {LevelShare::readCode(text, error), LevelShare::readFile(text, error)}) {
+        if (!p) continue;
+        LevelShare::importPackage(*p, error);
+        LevelDocument doc;
+        doc.open(p->scene, error);
+    }
+    // Imported levels would pile up over millions of runs.
+    std::error_code ec;
+    std::filesystem::remove_all(engine::dataFolder() + "/levels", ec);
 }
 
 }  // namespace fuzzing

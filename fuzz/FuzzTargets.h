@@ -20,5 +20,8 @@ void sceneFile(const std::uint8_t* data, std::size_t size);
 void saveFiles(const std::uint8_t* data, std::size_t size);
 // The bytes as an input script of timed pointer, click and key events.
 void inputScript(const std::uint8_t* data, std::size_t size);
+// The bytes as a shared level: as a level code (the editor's paste) and as a level file (its
+// import), and what reads is taken into My levels.
+void sharedLevel(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzzing

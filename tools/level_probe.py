@@ -101,9 +101,12 @@ def recorded_starts(level):
     as tools/level_timings.json keeps them; [] without."""
     try:
         with open(os.path.join(ROOT, "tools", "level_timings.json")) as f:
-            return list(json.load(f).get(str(level), []))
+            entry = json.load(f).get(str(level), [])
     except (OSError, ValueError):
         return []
+    # A list of frames, or {"begins": [frames], ...}.
+    frames = entry.get("begins", []) if isinstance(entry, dict) else entry
+    return [f for f in frames if isinstance(f, (int, float))] if isinstance(frames, list) else []
 
 
 def recorded_moves(replay, geometry, phase_starts):
@@ -196,6 +199,16 @@ def naive_phase(moves):
     downs = [m for m in send if "down" in m]
     hold_at = downs[0]["down"] if downs else [0.0, -4.5]
     return straight + [{"t": round(end + 0.2, 4), "down": hold_at}]
+
+
+def long_hold(moves):
+    """The recorded drag, then the finger held at the recorded send point until the phase is over:
+    what the send prompt asks for, without the recorded rhythm."""
+    drag, send = split_puzzle_moves(moves)
+    downs = [m for m in send if "down" in m]
+    if not drag or not downs:
+        return moves
+    return list(drag) + [downs[0]]
 
 
 def zone_box(geometry_phase):
@@ -436,6 +449,8 @@ def probe_level(level, binary, drags, rhythms, seed, pool):
             submit(("drag", name, k), {"phases": dict(before, **{name: sampled_drag(moves[name], g, rng)}),
                                        "stopAfter": name}, save=save)
         if g["hazards"]:
+            submit(("hold", name), {"phases": dict(before, **{name: long_hold(moves[name])}), "stopAfter": name},
+                   save=save)
             for k in range(rhythms):
                 submit(("rhythm", name, k), {"phases": dict(before, **{name: sampled_rhythm(moves[name], rng)}),
                                              "stopAfter": name}, save=save)
@@ -460,6 +475,7 @@ def summarise(level, base, runs, geometry, puzzles, drags, rhythms, armies):
         row["replay"] = rp
         if g["type"] == "PUZZLE":
             row["naive"] = phase_of(runs.get(("naive", name), {}), name)
+            row["hold"] = phase_of(runs.get(("hold", name), {}), name)
             row["dragsClean"] = sum(clean(runs[("drag", name, k)], name) for k in range(drags)
                                     if ("drag", name, k) in runs)
             row["drags"] = sum(1 for k in range(drags) if ("drag", name, k) in runs)
@@ -521,11 +537,14 @@ def check_goals(results):
     naive_hurt = sum(1 for _, p in hz_phases if p.get("naive") and (p["naive"]["lost"] > 0 or
                                                                      p["naive"]["outcome"] == "lost"))
     naive_stuck = sum(1 for _, p in hz_phases if p.get("naive") and p["naive"]["outcome"] == "stuck")
+    hold_hurt = sum(1 for _, p in hz_phases if p.get("hold") and (p["hold"]["lost"] > 0 or
+                                                                   p["hold"]["outcome"] == "lost"))
     share = naive_hurt / len(hz_phases) if hz_phases else 0.0
     goals.append(("from Level 5 naive play loses >=1 soldier in >=80% of hazard puzzle phases",
                   bool(hz_phases) and share >= 0.8,
                   "%d of %d (%.0f%%); in %d more the straight drag is stopped by the ground before the "
-                  "checkpoint (stuck)" % (naive_hurt, len(hz_phases), 100 * share, naive_stuck)))
+                  "checkpoint (stuck); the recorded drag with one long hold loses a soldier in %d" % (
+                      naive_hurt, len(hz_phases), 100 * share, naive_stuck, hold_hurt)))
     lost_levels = sum(1 for r in from5 if r["naive"] != "victory")
     stuck_levels = sum(1 for r in from5 if r["naive"] == "stuck")
     share = lost_levels / len(from5) if from5 else 0.0
@@ -574,16 +593,18 @@ def check_goals(results):
 
 def table(results):
     lines = ["| level | phases | replay | naive | soldiers lost (replay / naive) | clean sampled drags | "
-             "clean sampled rhythms | new player | army needed | hazards never touched |",
-             "|---|---|---|---|---|---|---|---|---|---|"]
+             "clean sampled rhythms | long hold loses | new player | army needed | hazards never touched |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for r in sorted(results, key=lambda r: r["level"]):
         kinds = "".join("P" if p["type"] == "PUZZLE" else "B" for p in r["phases"])
         puzzles = [p for p in r["phases"] if p["type"] == "PUZZLE"]
         drags = "%d/%d" % (sum(p["dragsClean"] for p in puzzles), sum(p["drags"] for p in puzzles))
         rhythms = "%d/%d" % (sum(p["rhythmsClean"] for p in puzzles), sum(p["rhythms"] for p in puzzles))
         never = ", ".join("%s/%s" % (p["name"], h) for p in puzzles for h in p["untouched"]) or "-"
-        lines.append("| %d | %s | %s | %s | %d / %d | %s | %s | %s | %s | %s |" % (
-            r["level"], kinds, r["replay"], r["naive"], r["replayLost"], r["naiveLost"], drags, rhythms,
+        held = [p.get("hold") for p in puzzles if p.get("hold")]
+        hold = "%d/%d" % (sum(1 for h in held if h["lost"] > 0 or h["outcome"] == "lost"), len(held))
+        lines.append("| %d | %s | %s | %s | %d / %d | %s | %s | %s | %s | %s | %s |" % (
+            r["level"], kinds, r["replay"], r["naive"], r["replayLost"], r["naiveLost"], drags, rhythms, hold,
             r["newPlayer"], r["armyNeeded"] or "none of the ladder", never))
     return "\n".join(lines)
 
@@ -687,7 +708,7 @@ def chart(results, path=CHART):
                 pic.rect(x, y0 + row_h - h, x + col - 6, y0 + row_h, (130, 90, 170) if rung is not None
                          else (60, 60, 60))
             if k == 3:
-                pic.text(x, y0 + row_h + 6, str(r["level"]), scale=2 if r["level"] < 10 else 1)
+                pic.text(x, y0 + row_h + 6, str(r["level"]), scale=2)
     pic.png(path)
 
 
@@ -702,8 +723,11 @@ def print_level(r):
             p["name"], p["type"], rp.get("outcome"), rp.get("lost"), rp.get("chests"), rp.get("hazards") or {})
         if p["type"] == "PUZZLE":
             nv = p["naive"] or {}
-            line += "\n    naive: %s, lost %s, touched %s; clean drags %d/%d; clean rhythms %d/%d%s" % (
-                nv.get("outcome"), nv.get("lost"), nv.get("hazards") or {}, p["dragsClean"], p["drags"],
+            hd = p.get("hold") or {}
+            line += "\n    naive: %s, lost %s, touched %s; long hold: %s, lost %s; clean drags %d/%d; " \
+                    "clean rhythms %d/%d%s" % (
+                nv.get("outcome"), nv.get("lost"), nv.get("hazards") or {}, hd.get("outcome", "-"),
+                hd.get("lost", "-"), p["dragsClean"], p["drags"],
                 p["rhythmsClean"], p["rhythms"], "; never touched: %s" % p["untouched"] if p["untouched"] else "")
         print(line)
     print("  armies: " + ", ".join("%s %s" % kv for kv in r["armies"].items()))

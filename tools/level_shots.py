@@ -27,7 +27,7 @@ def shot_times(doc):
     """A second after each first press of a sending, per phase (the press after a drag's release)."""
     times, ev = [], doc["events"]
     for a, b in zip(ev, ev[1:]):
-        if a.get("pointer") == "up" and b.get("pointer") == "down" and b["t"] - a["t"] < 1.8 and \
+        if a.get("pointer") == "up" and b.get("pointer") == "down" and b["t"] - a["t"] < 5.0 and \
                 (not times or b["t"] - times[-1] > 3.0):
             times.append(b["t"] + 1.0)
     return times
@@ -58,14 +58,11 @@ def main(argv):
     with ThreadPoolExecutor(max_workers=4) as pool:
         shots = dict(zip(levels, pool.map(shoot, levels)))
     if "--sheet" in argv:
-        firsts = []
-        for n in levels:
-            if shots[n]:
-                firsts.append(shots[n][0])
         os.makedirs(SCREENS, exist_ok=True)
         args = ["montage"]
-        for n, f in zip(levels, firsts):
-            args += ["-label", "Level %d" % n, f]
+        for n in levels:
+            if shots[n]:
+                args += ["-label", "Level %d" % n, shots[n][0]]
         args += ["-tile", "5x", "-geometry", "288x162+3+3", "-pointsize", "13", "-depth", "8",
                  "PNG8:" + os.path.join(SCREENS, "contact-sheet.png")]
         subprocess.run(args, check=True)

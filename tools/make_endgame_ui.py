@@ -156,7 +156,9 @@ def endgame_menu():
         label("amount", "0", 60, (46, -14), (200, 80), "gold", bold=True),
     ])
     buttons = mt.entity("buttons", components=[rect_transform((620, 90), (0, -185))], children=[
-        button("Home", "Home", (-150, 0), (250, 84), "uiButtonMuted", "outline", "uiText", [click("HomeButtonPressed")]),
+        # The back key leaves the level's end for the main menu: what was won is saved by then.
+        button("Home", "Home", (-150, 0), (250, 84), "uiButtonMuted", "outline", "uiText",
+               [click("HomeButtonPressed"), {"type": "UIBackKey"}]),
         button("Replay", "Replay", (150, 0), (250, 84), "uiButton", "uiButtonOutline", "uiText",
                [click("ReplayButtonPressed")]),
         button("Next", "Next", (150, 0), (250, 84), "uiButtonAccent", "goldDark", "uiTextDark",
@@ -209,7 +211,9 @@ def ads_popup():
         label("ReviveText", "+1", 76, (80, 0), (220, 110), "uiText", bold=True),
     ], "Watch a video: a fresh soldier joins in.")
     buttons = mt.entity("Buttons", components=[rect_transform((620, 90), (0, -180))], children=[
-        button("SkipButton", "No thanks", (-150, 0), (270, 84), "uiButtonMuted", "outline", "uiText"),
+        # The back key declines the offer, as "No thanks" does.
+        button("SkipButton", "No thanks", (-150, 0), (270, 84), "uiButtonMuted", "outline", "uiText",
+               [{"type": "UIBackKey"}]),
         button("AdsButton", "\u25b6 Watch", (150, 0), (270, 84), "uiButtonAccent", "goldDark", "uiTextDark",
                [{"type": "AdsButton"}]),
     ])

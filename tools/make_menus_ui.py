@@ -10,8 +10,10 @@ What it owns (and rewrites every time; nothing else):
   and an instance of every screen's own template, stacked in the order they cover each other.
 - Prefabs/UI/IngameMenu (level controls: pause button, battle speed, the in-game tutorials; the
   pause menu), Prefabs/UI/GameSettingMenu, Prefabs/UI/InfoPopup, Prefabs/UI/RatePopup,
-  Prefabs/UI/QuitPopup, Prefabs/UI/MainMenuPanel (title, play, army, options, the level field, the
-  developer's test button), Prefabs/UI/Tutorials/<id> (the seven one-time pictures),
+  Prefabs/UI/QuitPopup, Prefabs/UI/MainMenuPanel (title, play, the row of army, levels and
+  options, the level field and the developer's test button of --cheats, the level select),
+  Prefabs/UI/LevelSelect and Prefabs/UI/LevelTile (the levels with what was achieved in each),
+  Prefabs/UI/Tutorials/<id> (the seven one-time pictures),
   Prefabs/EventSystem, and the scene scenes/MainMenu.json.
 - Not its own, only instanced: ArmyPopup, EngameMenu, AdsPopup (their own tools write them).
 
@@ -419,8 +421,10 @@ def main_menu_panel():
                   text_color="uiTextDark", size=56, message="OnStartGamePressed", outline="goldDark")
     next_level = node("NextLevel", [rt((0.5, 0.5), (0, -50), (380, 34)),
                                     txt("", 26, True, "white", outline="outline"), {"type": "CurrentLevelLabel"}])
-    army = button("ArmyButton", "Army", rt((0.5, 0.5), (-140, -122), (260, 84)), message="OnSwordmanPressed")
-    options = button("OptionButton", "Options", rt((0.5, 0.5), (140, -122), (260, 84)), message="OnOptionMenuPressed")
+    row = menu_row([("ArmyButton", "Army", "OnSwordmanPressed"),
+                    ("LevelsButton", "Levels", "OnLevelSelectPressed"),
+                    ("OptionButton", "Options", "OnOptionMenuPressed")], y=-122)
+    # Only with --cheats (the menu takes it out otherwise): any level by its number.
     field = node("LevelField", [rt((0, 0), (24, 24), (330, 76), pivot=(0, 0)), img("uiPanel", "RoundedRect", "outline", 16)], [
         label("Caption", "Level", rt((0, 0.5), (16, 0), (80, 60), pivot=(0, 0.5)), size=26, bold=True, align="Left"),
         node("Input", [rt((0, 0.5), (100, 0), (110, 56), pivot=(0, 0.5)),
@@ -438,11 +442,90 @@ def main_menu_panel():
         {"type": "EventSystemInitial"},
         {"type": "MainMenuUI"},
         {"type": "mainmenu_buttons", "playButton": {"ref": "PlayButton"}, "armyButton": {"ref": "ArmyButton"},
-         "optionButton": {"ref": "OptionButton"}, "levelField": {"ref": "LevelField"},
+         "optionButton": {"ref": "OptionButton"}, "levelsButton": {"ref": "LevelsButton"},
+         "levelField": {"ref": "LevelField"},
          "testButton": {"ref": "TestButton"}},
         {"type": "EditorMenuButtons"},
-    ], [title, subtitle, play, next_level, army, options, field, test, *editor_buttons(),
-        tutorial_instance("mainmenu_2"), tutorial_instance("mainmenu_1")])
+    ], [title, subtitle, play, next_level, *row, field, test, *editor_buttons(),
+        tutorial_instance("mainmenu_2"), tutorial_instance("mainmenu_1"),
+        {"template": "Prefabs/UI/LevelSelect", "name": "LevelSelect"}])
+
+
+def menu_row(entries, y, width=240, height=84, gap=24):
+    """The main menu's row of buttons under PLAY, (name, caption, message) each, spread evenly
+    about the centre: a new screen's button is one more entry."""
+    span = len(entries) * width + (len(entries) - 1) * gap
+    x0 = -span / 2 + width / 2
+    return [button(name, caption, rt((0.5, 0.5), (x0 + i * (width + gap), y), (width, height)), message=message)
+            for i, (name, caption, message) in enumerate(entries)]
+
+
+# ---- the level select -------------------------------------------------------------------------
+
+TILE = (146, 104)
+TILE_SPACING = (156, 108)
+# Seven across: a tile holds "119/119" (the largest army) at the smallest readable size.
+TILE_GRID = (7, 4)  # columns, rows of a page
+
+
+def tile_stat(name, y, icon):
+    return node(name, [rt((0.5, 1), (0, y), (140, 26))], [
+        node("Icon", [rt((0, 0.5), (6, 0), (20, 20), pivot=(0, 0.5))], icon),
+        label("Text", "0/0", rt((0, 0.5), (30, 0), (110, 26), pivot=(0, 0.5)), size=22, bold=True, align="Left",
+              color="white"),
+    ])
+
+
+def level_tile():
+    """One level of the level select; the menu fills in its number and shows one of its looks."""
+    chest = [shape("Chest", stretch(), "gold", "RoundedRect", "goldDark", 4)]
+    person = [shape("Body", rt((0.5, 0), (0, 0), (14, 12), pivot=(0.5, 0)), "playerBlue", "RoundedRect", radius=4),
+              shape("Head", rt((0.5, 1), (0, 0), (11, 11), pivot=(0.5, 1)), "#f2c9a0", "Circle")]
+    lock = node("Lock", [rt((0.5, 0), (0, 12), (40, 40), pivot=(0.5, 0))], [
+        shape("Shackle", rt((0.5, 1), (0, 0), (26, 28), pivot=(0.5, 1)), "clear", "RoundedRect", "uiTextMuted", 12),
+        shape("Body", rt((0.5, 0), (0, 0), (38, 26), pivot=(0.5, 0)), "uiTextMuted", "RoundedRect", "outline", 6),
+    ])
+    return node("LevelTile", [
+        rt((0.5, 0.5), (0, 0), TILE), img("clear", "RoundedRect", None, 16, raycast=True),
+        {"type": "UIButton"}, {"type": "ButtonUI"}, {"type": "ClickMessage", "message": "OnTilePressed"},
+        {"type": "LevelTile"},
+    ], [
+        node("Won", [stretch(), img("uiButton", "RoundedRect", "uiButtonOutline", 16)], active=False),
+        node("Next", [stretch(), img("uiButtonAccent", "RoundedRect", "goldDark", 16)], [
+            label("Play", "Play", rt((0.5, 0), (0, 12), (130, 30), pivot=(0.5, 0)), size=24, bold=True,
+                  color="uiTextDark"),
+        ], active=False),
+        node("Locked", [stretch(), img("uiButtonMuted", "RoundedRect", "outline", 16)], [lock]),
+        label("Number", "0", rt((0.5, 1), (0, -4), (130, 44), pivot=(0.5, 1)), size=36, bold=True),
+        node("Stats", [rt((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], [
+            tile_stat("Chests", -50, chest),
+            tile_stat("Soldiers", -76, person),
+        ], active=False),
+    ])
+
+
+def level_select():
+    cols, rows = TILE_GRID
+    grid = (TILE_SPACING[0] * cols, TILE_SPACING[1] * rows)
+    return node("LevelSelect", [rt((0, 0), (0, 0), (2400, 1600), anchor_max=(1, 1)),
+                                img("uiDim", outline=None, raycast=True), {
+        "type": "LevelSelectMenu", "grid": {"ref": "Panel/Grid"}, "tileTemplate": "Prefabs/UI/LevelTile",
+        "previousPage": {"ref": "Panel/PreviousPage"}, "nextPage": {"ref": "Panel/NextPage"},
+        "pageLabel": {"ref": "Panel/Page", "component": "UIText"},
+        "columns": cols, "rows": rows, "spacing": mt.vec(TILE_SPACING)}], [
+        # Opaque, and clear of the gold display above its top right corner.
+        panel("Panel", (1200, 612), [
+            label("Title", "Levels", rt((0.5, 1), (0, -10), (600, 60), pivot=(0.5, 1)), size=44, bold=True),
+            node("Grid", [rt((0.5, 0.5), (0, 6), grid)]),
+            button("PreviousPage", "<", rt((0, 0.5), (8, 2), (56, 120), pivot=(0, 0.5)), message="PreviousPage",
+                   active=False),
+            button("NextPage", ">", rt((1, 0.5), (-8, 2), (56, 120), pivot=(1, 0.5)), message="NextPage",
+                   active=False),
+            label("Page", "1 / 1", rt((0.5, 0), (260, 20), (160, 72), pivot=(0.5, 0)), size=26, bold=True),
+            button("BackButton", "Back", rt((0.5, 0), (0, 20), (300, 72), pivot=(0.5, 0)), color="uiButtonAccent",
+                   text_color="uiTextDark", message="Close", back=True, outline="goldDark"),
+        ], pos=(0, -46), color="#2f3542"),
+    ], active=False)
 
 
 def backdrop():
@@ -568,6 +651,8 @@ def build_all():
     TEMPLATES["Prefabs/UI/RatePopup"] = rate_popup()
     TEMPLATES["Prefabs/UI/QuitPopup"] = quit_popup()
     TEMPLATES["Prefabs/UI/MainMenuPanel"] = main_menu_panel()
+    TEMPLATES["Prefabs/UI/LevelSelect"] = level_select()
+    TEMPLATES["Prefabs/UI/LevelTile"] = level_tile()
     TEMPLATES["Prefabs/EventSystem"] = event_system()
     for tid in TUTORIALS:
         TEMPLATES["Prefabs/UI/Tutorials/" + tid] = tutorial(tid)

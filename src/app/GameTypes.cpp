@@ -52,6 +52,7 @@
 #include "ui/InfoPopup.h"
 #include "ui/IngameMenu.h"
 #include "ui/MainMenuUI.h"
+#include "ui/LevelSelectMenu.h"
 #include "ui/QuitPopup.h"
 #include "ui/RatePopup.h"
 #include "ui/PointerWording.h"
@@ -145,6 +146,8 @@ void registerComponents() {
     registerComponent<ButtonUI>();
     registerComponent<EventSystemInitial>();
     registerComponent<QuitPopup>();
+    registerComponent<LevelTile>();
+    registerComponent<LevelSelectMenu>();
     registerComponent<BackKeyHandler>();
     registerComponent<BattleSpeedControl>();
     registerComponent<ShowWithScreen>();

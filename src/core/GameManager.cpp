@@ -1,5 +1,9 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
 #include "core/Global.h"
@@ -119,6 +123,36 @@ void GameManager::NextLevel() {
     } else {
         currentSceneIndex = count;
     }
+}
+
+int GameManager::levelIndexOf(const std::string& sceneName) const {
+    const auto it = std::find(levelList.begin(), levelList.end(), sceneName);
+    if (it == levelList.end()) return -1;
+    const std::string number = sceneName.substr(std::string_view("Level ").size());
+    int index = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), index);
+    return error == std::errc() && end == number.data() + number.size() ? index : -1;
+}
+
+void GameManager::LevelWon(int levelIndex) {
+    if (levelIndex == currentSceneIndex) NextLevel();
+}
+
+void GameManager::LoadNextLevel() {
+    const LevelManager* level = currentLevelManager.get();
+    const int played = level ? levelIndexOf(engine::World::current().activeScene().name()) : -1;
+    LoadSceneByIndex(played >= 0 ? played + 1 : currentSceneIndex);
+}
+
+void GameManager::ReplayCurrentScene() {
+    // By its file, so that a level started from a file outside the build replays too.
+    const engine::Scene& scene = engine::World::current().activeScene();
+    LoadScene(scene.buildIndex() >= 0 || scene.path().empty() ? scene.name() : scene.path());
+}
+
+int GameManager::rewardLevelIndex() const {
+    const LevelManager* level = currentLevelManager.get();
+    return level ? level->currentLevelIndex + 1 : currentSceneIndex;
 }
 
 void GameManager::CreateNewLevelManager(engine::Scene& scene, engine::LoadSceneMode) {

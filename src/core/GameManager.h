@@ -57,6 +57,20 @@ public:
     void LoadSceneByIndex(int index);
     void LoadCurrentLevel();
     void NextLevel();
+    // The index of a level scene of the build ("Level 3" is 3), or -1 for any other scene.
+    int levelIndexOf(const std::string& sceneName) const;
+    // A level was won: the saved progress moves on only when it was the player's current level,
+    // so a level replayed from the level select never skips one unplayed.
+    void LevelWon(int levelIndex);
+    // The level after the one being played (or just ended); the player's level outside a level of
+    // the build.
+    void LoadNextLevel();
+    // The scene being played, loaded again: a replay of the level just played, wherever it was
+    // started from.
+    void ReplayCurrentScene();
+    // The level number whose reward a victory pays: the one after the level won, which is where
+    // the player's level points after winning it.
+    int rewardLevelIndex() const;
     void CreateNewLevelManager(engine::Scene& scene, engine::LoadSceneMode mode);
     void SetGamePaused(bool isPaused);
 

@@ -20,15 +20,73 @@ void savedFields(Record& data, Visit& field) {
 }
 }  // namespace
 
+namespace {
+constexpr const char* kLevelResults = "levelResults";
+
+template <class Result, class Visit>
+void resultFields(Result& r, Visit& field) {
+    field("level", r.level);
+    field("chests", r.chests);
+    field("chestsInLevel", r.chestsInLevel);
+    field("soldiers", r.soldiers);
+    field("army", r.army);
+}
+
+bool isKnownField(const std::string& name) {
+    bool known = name == kLevelResults;
+    auto check = [&](const char* field, const auto&) { known = known || name == field; };
+    PlayerData probe;
+    savedFields(probe, check);
+    return known;
+}
+
+std::string readResults(const nlohmann::ordered_json& doc, std::vector<LevelResult>& out) {
+    const auto stored = doc.find(kLevelResults);
+    if (stored == doc.end() || stored->is_null()) return {};
+    if (!stored->is_array()) return "field \"levelResults\": expected a list";
+    std::vector<LevelResult> results;
+    for (std::size_t i = 0; i < stored->size(); ++i) {
+        const nlohmann::ordered_json& item = (*stored)[i];
+        const std::string where = "field \"levelResults\": item " + std::to_string(i);
+        if (!item.is_object()) return where + ": expected an object";
+        LevelResult r;
+        DataManager::FieldReader reader(item);
+        resultFields(r, reader);
+        if (!reader.problem().empty()) return where + ": " + reader.problem();
+        results.push_back(r);
+    }
+    out = std::move(results);
+    return {};
+}
+}  // namespace
+
 void to_json(nlohmann::ordered_json& doc, const PlayerData& data) {
     DataManager::FieldWriter writer(doc);
     savedFields(data, writer);
+    // A profile without results is written as before they were kept.
+    if (!data.levelResults.empty()) {
+        nlohmann::ordered_json results = nlohmann::ordered_json::array();
+        for (const LevelResult& r : data.levelResults) {
+            nlohmann::ordered_json item = nlohmann::ordered_json::object();
+            DataManager::FieldWriter fields(item);
+            resultFields(r, fields);
+            results.push_back(std::move(item));
+        }
+        doc[kLevelResults] = std::move(results);
+    }
+    for (const auto& [name, value] : data.otherFields.items())
+        if (!doc.contains(name)) doc[name] = value;
 }
 
 std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
     DataManager::FieldReader reader(doc);
     savedFields(data, reader);
-    return reader.problem();
+    if (!reader.problem().empty()) return reader.problem();
+    if (std::string wrong = readResults(doc, data.levelResults); !wrong.empty()) return wrong;
+    data.otherFields = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : doc.items())
+        if (!isKnownField(name)) data.otherFields[name] = value;
+    return {};
 }
 
 void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
@@ -59,4 +117,25 @@ void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
         }
     }
     data.watchedTutorial = std::move(kept);
+
+    std::vector<LevelResult> results;
+    for (LevelResult r : data.levelResults) {
+        const std::string what = "field \"levelResults\" level " + std::to_string(r.level);
+        if (r.level < 0) {
+            notes.push_back(what + " is no level, dropped");
+            continue;
+        }
+        if (std::any_of(results.begin(), results.end(), [&](const LevelResult& k) { return k.level == r.level; })) {
+            notes.push_back(what + " was there more than once, kept the first");
+            continue;
+        }
+        std::vector<std::string> fieldNotes;
+        DataManager::clampField("chestsInLevel", r.chestsInLevel, 0, kMax, fieldNotes);
+        DataManager::clampField("chests", r.chests, 0, r.chestsInLevel, fieldNotes);
+        DataManager::clampField("army", r.army, 0, kMax, fieldNotes);
+        DataManager::clampField("soldiers", r.soldiers, 0, r.army, fieldNotes);
+        for (const std::string& note : fieldNotes) notes.push_back(what + ": " + note);
+        results.push_back(r);
+    }
+    data.levelResults = std::move(results);
 }

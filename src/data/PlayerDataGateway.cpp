@@ -41,3 +41,25 @@ void PlayerDataGateway::AddWatchedTut(Tutorial::id id) {
 bool PlayerDataGateway::CheckIsTutWatched(Tutorial::id id) const {
     return std::find(data.watchedTutorial.begin(), data.watchedTutorial.end(), id) != data.watchedTutorial.end();
 }
+
+const LevelResult* PlayerDataGateway::getLevelResult(int level) const {
+    for (const LevelResult& r : data.levelResults)
+        if (r.level == level) return &r;
+    return nullptr;
+}
+
+void PlayerDataGateway::recordLevelResult(const LevelResult& result) {
+    LevelResult* kept = nullptr;
+    for (LevelResult& r : data.levelResults)
+        if (r.level == result.level) kept = &r;
+    if (!kept) {
+        data.levelResults.push_back(result);
+    } else {
+        // The best of each count, and what it was out of (a level can change between versions).
+        kept->chestsInLevel = std::max(kept->chestsInLevel, result.chestsInLevel);
+        kept->chests = std::max(kept->chests, result.chests);
+        kept->army = std::max(kept->army, result.army);
+        kept->soldiers = std::max(kept->soldiers, result.soldiers);
+    }
+    save();
+}

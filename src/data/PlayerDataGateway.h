@@ -38,6 +38,11 @@ public:
     void setMusic(bool enable) { data.music = enable; }
     void setSound(bool enable) { data.sound = enable; }
 
+    // The best the player did in a level won, or nullptr for a level without a result.
+    const LevelResult* getLevelResult(int level) const;
+    // A victory's result: each count keeps the best of this one and those before; saves.
+    void recordLevelResult(const LevelResult& result);
+
     void AddWatchedTut(Tutorial::id id);
     bool CheckIsTutWatched(Tutorial::id id) const;
 };

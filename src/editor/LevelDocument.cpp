@@ -5,6 +5,7 @@
 
 #include "level/PhaseOrder.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneLoader.h"
 
 using nlohmann::json;
 
@@ -279,6 +280,14 @@ void LevelDocument::makeNew(const std::string& theme) {
 bool LevelDocument::open(const json& scene, std::string& error) {
     if (!scene.is_object() || !scene.contains("entities") || !scene["entities"].is_array()) {
         error = "this is not a level: a level is {\"entities\": [...]}";
+        return false;
+    }
+    // Only a tree the loader takes is edited: the document walks it trusting its shape (names are
+    // texts, children lists), and a file edited by hand or a stranger's may have any shape.
+    std::vector<std::unique_ptr<engine::Entity>> roots;
+    std::vector<std::string> errors;
+    if (!engine::SceneLoader::buildScene(scene, "level", roots, errors)) {
+        error = "this level does not load" + (errors.empty() ? std::string{} : " (" + errors.front() + ")");
         return false;
     }
     json previous = std::move(scene_);

@@ -12,6 +12,7 @@
 #include "editor/EditorUi.h"
 #include "editor/LevelRehearsal.h"
 #include "editor/MyLevels.h"
+#include "platform/input/Clipboard.h"
 #include "ui/UiManager.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/App.h"
@@ -97,6 +98,22 @@ std::string plainWords(const std::string& what) {
     return what.empty() ? what : std::string(1, static_cast<char>(std::toupper(what[0]))) + what.substr(1);
 }
 
+// A text field of a JSON object, "" when it is missing or not a text (a file edited by hand).
+std::string nameOf(const json& j, const char* key = "name") {
+    if (!j.is_object()) return {};
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string{};
+}
+
+// A goblin by its level: "GoblinSword3" and "Prefabs/CharacterPrefab/Goblin/3" are both "3".
+std::string shortName(const json& kind) {
+    if (!kind.is_string()) return "?";
+    std::string s = kind.get<std::string>();
+    if (const std::size_t slash = s.rfind('/'); slash != std::string::npos) s = s.substr(slash + 1);
+    if (s.rfind("GoblinSword", 0) == 0) s = s.substr(11);
+    return s;
+}
+
 }  // namespace
 
 void LevelEditorScreen::reflect(engine::Reflect<LevelEditorScreen>& r) {
@@ -117,13 +134,22 @@ void LevelEditorScreen::openMyLevels() {
 
 bool LevelEditorScreen::openFile(const std::string& file, std::string& error) {
     std::string text;
-    json scene;
-    if (!MyLevels::readText(file, text, error) || !engine::Resources::parseJson(text, file, scene, error)) return false;
+    if (!MyLevels::readText(file, text, error)) return false;
+    // A level scene or a shared level file: read as a stranger's, bounded and checked.
+    const std::optional<LevelShare::Package> p = LevelShare::readFile(text, error);
+    if (!p) {
+        error = file + ": " + error;
+        return false;
+    }
     EditorSession::start();
     EditorSession& s = EditorSession::current();
-    if (!s.doc.open(scene, error)) return false;
+    if (!s.doc.open(p->scene, error)) return false;
+    if (MyLevels::verified(p->replay)) {
+        s.verified = true;
+        s.replay = p->replay;
+    }
     // A level opened from a file is a copy: the file itself is never written.
-    const std::string stem = std::filesystem::path(file).stem().string();
+    const std::string stem = p->name == "Shared level" ? std::filesystem::path(file).stem().string() : p->name;
     std::string base;
     for (char c : stem) base += (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_') ? c : ' ';
     if (base.size() > 30) base.resize(30);
@@ -168,14 +194,14 @@ void LevelEditorScreen::buildUi() {
     // The top bar: leaving, history, view, playing, saving.
     const char* top[][2] = {{"Menu", "Menu"}, {"Undo", "Undo"}, {"Redo", "Redo"}, {"Snap", "Snap"},
                             {"ZoomOut", "Zoom -"}, {"ZoomIn", "Zoom +"}, {"Play", "Play"}, {"Save", "Save"},
-                            {"Levels", "My levels"}};
+                            {"Levels", "My levels"}, {"Share", "Share"}};
     double x = 8;
     for (const auto& b : top) {
-        const double w = std::string(b[0]) == "Levels" ? 130 : 96;
-        c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 18));
+        const double w = std::string(b[0]) == "Levels" ? 120 : 88;
+        c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 16));
         x += w + 6;
     }
-    c.push_back(text("Status", "", rect(1, 1, -8, -8, 330, 44), 18, "Right"));
+    c.push_back(text("Status", "", rect(1, 0, -8, 4, 250, 58), 16, "Right"));
     // The phase bar.
     const char* phase[][2] = {{"PrevPhase", "<"}, {"PhaseName", ""}, {"NextPhase", ">"}, {"AddPuzzle", "+ Puzzle"},
                               {"AddBattle", "+ Battle"}, {"PhaseLeft", "Move <"}, {"PhaseRight", "Move >"},
@@ -213,6 +239,12 @@ void LevelEditorScreen::buildUi() {
     });
     onClick(*built, "Play", [this] { Play(); });
     onClick(*built, "Save", [this] { Save(); });
+    onClick(*built, "Share", [this] {
+        shareOpen_ = !shareOpen_;
+        EditorSession::current().selected = -1;
+        refreshMarks();
+        refreshPanels();
+    });
     onClick(*built, "Levels", [this] {
         autosave(true);
         openMyLevels();
@@ -277,7 +309,7 @@ void LevelEditorScreen::refreshView() {
     json& entities = scene["entities"];
     // The level's own camera stays out: the editor's looks where the player pans.
     entities.erase(std::remove_if(entities.begin(), entities.end(),
-                                  [](const json& e) { return e.value("name", "") == "Main Camera"; }),
+                                  [](const json& e) { return nameOf(e) == "Main Camera"; }),
                    entities.end());
     std::vector<std::unique_ptr<engine::Entity>> roots;
     std::vector<std::string> errors;
@@ -294,7 +326,7 @@ void LevelEditorScreen::refreshFaults() {
         const std::size_t slash = f.entity.find('/');
         const std::string phaseName = f.entity.substr(0, slash);
         for (int p = 0; p < s.doc.phaseCount(); ++p)
-            if (s.doc.phaseEntity(p).value("name", "") == phaseName) fault.phase = p;
+            if (nameOf(s.doc.phaseEntity(p)) == phaseName) fault.phase = p;
         if (slash != std::string::npos) {
             const std::string rest = f.entity.substr(slash + 1);
             fault.where = rest.substr(0, rest.find('/'));
@@ -325,7 +357,7 @@ void LevelEditorScreen::refreshMarks() {
         if (f.phase != s.phase) continue;
         Vec2 at{0.0f, 4.5f};
         for (int c : s.doc.pieces(s.phase))
-            if (!f.where.empty() && s.doc.piece(s.phase, c).value("name", "") == f.where) at = s.doc.piecePosition(s.phase, c);
+            if (!f.where.empty() && nameOf(s.doc.piece(s.phase, c)) == f.where) at = s.doc.piecePosition(s.phase, c);
         dot("Fault", at + Vec2{0.35f, 0.35f}, "#e0453a", size * 0.9f);
     }
     marks_ = build(marks, nullptr);
@@ -340,10 +372,10 @@ void LevelEditorScreen::applyCamera() {
     cam->orthographicSize = 6.0f / s.zoom;
     const json* camJson = nullptr;
     for (const json& e : s.doc.scene()["entities"])
-        if (e.value("name", "") == "Main Camera") camJson = &e;
+        if (nameOf(e) == "Main Camera") camJson = &e;
     if (camJson && camJson->contains("components"))
         for (const json& comp : (*camJson)["components"])
-            if (comp.value("type", "") == "Camera" && comp.contains("backgroundColor") && comp["backgroundColor"].is_string())
+            if (nameOf(comp, "type") == "Camera" && comp.contains("backgroundColor") && comp["backgroundColor"].is_string())
                 engine::parseHexColor(comp["backgroundColor"].get<std::string>(), cam->backgroundColor);
 }
 
@@ -419,8 +451,17 @@ void LevelEditorScreen::refreshPanels() {
     const int phase = s.phase;
     const int child = s.selected;
     const PieceKind* kind = child >= 0 ? s.doc.kindOf(phase, child) : nullptr;
-    if (kind) {
-        line(kind->label + ": " + s.doc.piece(phase, child).value("name", ""), 20);
+    if (kind) shareOpen_ = false;
+    if (shareOpen_) {
+        line("Share this level", 20);
+        line(s.proven() ? "with its winning replay" : "(win it first to send its replay)", 15);
+        buttons({{"Copy code", [this] { CopyCode(); }}, {"Export file", [this] { ExportFile(); }}});
+        line("Bring one in", 20);
+        buttons({{"Paste code", [this] { PasteCode(); }}, {"Import files", [this] { ImportFiles(); }}});
+        line("Files are read from", 15);
+        line(engine::dataFolder().size() > 30 ? "the game's folder: import/" : engine::dataFolder() + "/import", 15);
+    } else if (kind) {
+        line(kind->label + ": " + nameOf(s.doc.piece(phase, child)), 20);
         const Vec2 p = s.doc.piecePosition(phase, child);
         line(fmt::format("at {}, {}", fmtNumber(p.x), fmtNumber(p.y)), 16);
         buttons({{"Turn -15", [this, &s, phase, child] {
@@ -501,11 +542,11 @@ void LevelEditorScreen::refreshPanels() {
                 case PieceField::Type::Enemies: {
                     const json list = v.is_array() ? v : json::array();
                     std::string names;
-                    for (const json& g : list) names += (names.empty() ? "" : ", ") + std::string(g.is_string() ? g.get<std::string>().substr(11) : "?");
+                    for (const json& g : list) names += (names.empty() ? "" : ", ") + shortName(g);
                     line(f.label + " (level): " + (names.empty() ? "none" : names), 16);
                     std::vector<std::pair<std::string, std::function<void()>>> add;
                     for (std::size_t o = 0; o < f.options.size() && o < 4; ++o)
-                        add.push_back({"+" + f.options[o].substr(11), [this, &s, phase, child, &f, list, o] {
+                        add.push_back({"+" + shortName(f.options[o]), [this, &s, phase, child, &f, list, o] {
                                            if (list.size() >= 12) return;
                                            json more = list;
                                            more.push_back(f.options[o]);
@@ -610,12 +651,12 @@ void LevelEditorScreen::Play() {
     // The level from the phase on screen, with the army picked here; nothing of it is saved.
     json scene = s.doc.scene();
     json& entities = scene["entities"];
-    const std::string first = s.doc.phaseEntity(s.phase).value("name", "");
+    const std::string first = nameOf(s.doc.phaseEntity(s.phase));
     std::vector<std::string> before;
-    for (int p = 0; p < s.phase; ++p) before.push_back(s.doc.phaseEntity(p).value("name", ""));
+    for (int p = 0; p < s.phase; ++p) before.push_back(nameOf(s.doc.phaseEntity(p)));
     entities.erase(std::remove_if(entities.begin(), entities.end(),
                                   [&](const json& e) {
-                                      return std::find(before.begin(), before.end(), e.value("name", "")) != before.end();
+                                      return std::find(before.begin(), before.end(), nameOf(e)) != before.end();
                                   }),
                    entities.end());
     json army = json::array();
@@ -666,6 +707,95 @@ void LevelEditorScreen::autosave(bool force) {
     if (s.savedVersion == s.doc.history().version()) return;
     std::string error;
     if (!saveNow(error)) engine::Log::warning("The editor's autosave failed: " + error);
+}
+
+LevelShare::Package LevelEditorScreen::package() const {
+    const EditorSession& s = EditorSession::current();
+    return {s.name, s.doc.scene(), s.proven() ? s.replay : json(nullptr)};
+}
+
+void LevelEditorScreen::CopyCode() {
+    EditorSession& s = EditorSession::current();
+    const std::string code = LevelShare::makeCode(package());
+    s.message = !code.empty() && engine::Clipboard::setText(code)
+                    ? fmt::format("Level code copied ({} characters): paste it anywhere", code.size())
+                    : "The level code could not be copied";
+    refreshPanels();
+}
+
+void LevelEditorScreen::ExportFile() {
+    EditorSession& s = EditorSession::current();
+    const std::string dir = engine::dataFolder() + "/exports";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string file = dir + "/" + s.name + ".hblevel";
+    s.message = engine::writeFileAtomically(file, LevelShare::makeFile(package())) ? "Exported to " + file
+                                                                                   : "The file could not be written";
+    refreshPanels();
+}
+
+// A level brought in opens in the editor at once, as the level of a new session.
+void LevelEditorScreen::openImported(const std::string& name) {
+    json scene, replay;
+    std::string error;
+    if (!MyLevels::load(name, scene, replay, error)) return;
+    EditorSession::start();
+    EditorSession& s = EditorSession::current();
+    if (!s.doc.open(scene, error)) return;
+    s.name = name;
+    if (MyLevels::verified(replay)) {
+        s.verified = true;
+        s.replay = replay;
+    }
+    s.message = "Imported as \"" + name + "\"";
+    refreshAll();
+}
+
+void LevelEditorScreen::PasteCode() {
+    EditorSession& s = EditorSession::current();
+    std::string error;
+    const std::optional<LevelShare::Package> p = LevelShare::readCode(engine::Clipboard::text(), error);
+    const std::string name = p ? LevelShare::importPackage(*p, error) : std::string{};
+    if (name.empty()) {
+        s.message = "Not imported: " + error;
+        refreshPanels();
+        return;
+    }
+    autosave(true);
+    openImported(name);
+}
+
+void LevelEditorScreen::ImportFiles() {
+    EditorSession& s = EditorSession::current();
+    const std::string dir = engine::dataFolder() + "/import";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string last, problem;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string text, error;
+        if (!entry.is_regular_file(ec)) continue;
+        std::optional<LevelShare::Package> p;
+        if (MyLevels::readText(entry.path().string(), text, error)) p = LevelShare::readFile(text, error);
+        const std::string name = p ? LevelShare::importPackage(*p, error) : std::string{};
+        if (name.empty()) {
+            problem = entry.path().filename().string() + ": " + error;
+            continue;
+        }
+        std::filesystem::remove(entry.path(), ec);  // taken in: it is one of My levels now
+        last = name;
+        ++count;
+    }
+    if (count == 0) {
+        s.message = problem.empty() ? "No level files in " + dir : "Not imported: " + problem;
+        refreshPanels();
+        return;
+    }
+    autosave(true);
+    openImported(last);
+    EditorSession::current().message = fmt::format("{} level{} imported{}", count, count == 1 ? "" : "s",
+                                                   problem.empty() ? "" : "; not " + problem);
+    refreshPanels();
 }
 
 void LevelEditorScreen::BackToMenu() {
@@ -875,11 +1005,23 @@ void LevelEditorScreen::buildMyLevels() {
             c.push_back(button(row + id, words, rect(0, 1, x, y, 140, 48), colour));
             actions.emplace_back(row + id, std::move(action));
         };
-        add("Play", "Play", 600, [name] {
+        add("Play", "Play", 600, [this, name] {
             json scene, replay;
             std::string error;
-            if (!MyLevels::load(name, scene, replay, error)) return;
-            GameManager::Instance().LoadScene(MyLevels::levelFile(name));
+            if (!MyLevels::load(name, scene, replay, error) || !scene["entities"].is_array()) {
+                buildMyLevels();
+                return;
+            }
+            // Played as a level of its own, with the player's army, for the joy of it: a copy that
+            // says so, under the level's own name.
+            scene["entities"].push_back({{"name", "Rehearsal"},
+                                         {"components", {{{"type", "LevelRehearsal"}, {"fromMyLevels", true}}}}});
+            const std::string dir = engine::dataFolder() + "/editor/play";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            const std::string file = dir + "/" + name + ".json";
+            if (!engine::writeFileAtomically(file, scene.dump(1))) return;
+            GameManager::Instance().LoadScene(file);
         }, "uiButtonAccent");
         add("Edit", "Edit", 750, [name] {
             json scene, replay;
@@ -890,7 +1032,7 @@ void LevelEditorScreen::buildMyLevels() {
             if (!s.doc.open(scene, error)) return;
             s.name = name;
             s.savedVersion = 0;
-            if (replay.is_object() && replay.value("verified", false)) {
+            if (MyLevels::verified(replay)) {
                 s.verified = true;
                 s.replay = replay;
                 s.verifiedVersion = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/LevelShare.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -42,6 +43,10 @@ public:
     void DeleteSelected();
     void DuplicateSelected();
     void ShowPhase(int phase);
+    void CopyCode();
+    void ExportFile();
+    void PasteCode();
+    void ImportFiles();
 
     static std::string scenePath();
 
@@ -63,6 +68,8 @@ private:
     void handleKeys();
     void autosave(bool force);
     bool saveNow(std::string& error);
+    LevelShare::Package package() const;
+    void openImported(const std::string& name);
 
     engine::Vec2 pointerWorld() const;
     engine::Vec2 snapped(engine::Vec2 p) const;
@@ -96,5 +103,6 @@ private:
     };
     std::vector<Fault> faults_;
     bool myLevels_ = false;
+    bool shareOpen_ = false;
     std::string confirmDelete_;
 };

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/EditorUi.h"
+#include "editor/LevelEditorScreen.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -16,7 +17,9 @@
 
 using nlohmann::json;
 
-void LevelRehearsal::reflect(engine::Reflect<LevelRehearsal>& r) { r.field("army", &LevelRehearsal::army).field("wholeLevel", &LevelRehearsal::wholeLevel); }
+void LevelRehearsal::reflect(engine::Reflect<LevelRehearsal>& r) { r.field("army", &LevelRehearsal::army)
+        .field("wholeLevel", &LevelRehearsal::wholeLevel)
+        .field("fromMyLevels", &LevelRehearsal::fromMyLevels); }
 
 LevelRehearsal* LevelRehearsal::current() {
     if (!engine::World::exists()) return nullptr;
@@ -26,18 +29,11 @@ LevelRehearsal* LevelRehearsal::current() {
 
 void LevelRehearsal::onStart() {
     using namespace EditorUi;
-    json ui = canvas("RehearsalUI", 50);
-    ui["children"].push_back(button("Back", "Back to editor", rect(0, 1, 12, -12, 220, 56)));
-    json end = panel("End", rect(0.5, 0.5, 0, 0, 560, 260));
-    end["active"] = false;
-    end["children"].push_back(text("Title", "", rect(0.5, 1, 0, -30, 520, 60), 40));
-    end["children"].push_back(text("Words", "", rect(0.5, 1, 0, -100, 520, 60), 22));
-    end["children"].push_back(button("Back", "Back to editor", rect(0.5, 0, 0, 24, 300, 64), "uiButtonAccent", 26));
-    ui["children"].push_back(end);
+    json ui = canvas("RehearsalUI", 500);  // over the level's own cards
+    ui["children"].push_back(button("Back", fromMyLevels ? "My levels" : "Back to editor", rect(0, 0, 12, 12, 220, 56)));
     engine::Entity* built = build(ui, &entity());
     if (!built) return;
     onClick(*built, "Back", [this] { Back(); });
-    onClick(*built, "End/Back", [this] { Back(); });
 }
 
 void LevelRehearsal::record(const char* kind, bool withPoint) {
@@ -52,6 +48,10 @@ void LevelRehearsal::record(const char* kind, bool withPoint) {
         const engine::Vec2 w = cam->screenToWorld(engine::Input::pointerPosition());
         e["world"] = {std::round(w.x * 1e4) / 1e4, std::round(w.y * 1e4) / 1e4};
     }
+    // A finger held still adds nothing to the script.
+    if (std::string(kind) == "move" && !events_.empty() && events_.back().contains("world") &&
+        events_.back()["world"] == e["world"])
+        return;
     events_.push_back(std::move(e));
 }
 
@@ -62,7 +62,7 @@ void LevelRehearsal::onFrame() {
         Back();
         return;
     }
-    if (ended_) return;
+    if (ended_ || fromMyLevels) return;
     // A press on the editor's own buttons is not part of the level's play.
     if (engine::Input::getPointerDown() && !engine::EventSystem::pressTakenByUI()) record("down", true);
     else if (engine::Input::getPointerUp() && !events_.empty() && events_.back()["pointer"] != "up")
@@ -88,6 +88,11 @@ void LevelRehearsal::onLevelEnded(bool victory) {
     ended_ = true;
     won_ = victory;
     endFrame_ = static_cast<int>(engine::Time::frameCount() - startFrame_);
+    if (fromMyLevels) {
+        engine::Log::info(std::string("own level ended: ") + (victory ? "victory" : "defeat"));
+        showEnd(victory);
+        return;
+    }
     if (EditorSession::active()) {
         EditorSession& s = EditorSession::current();
         if (victory && !wholeLevel) {
@@ -106,17 +111,26 @@ void LevelRehearsal::onLevelEnded(bool victory) {
 }
 
 void LevelRehearsal::showEnd(bool victory) {
-    engine::Entity* end = entity().findChild("RehearsalUI/End");
-    if (!end) return;
-    end->setActive(true);
-    EditorUi::setText(*end, "Title", victory ? "Victory!" : "Defeat");
-    EditorUi::setText(*end, "Words", !victory      ? "Win it to verify your level."
-                                     : wholeLevel ? "Your level is verified: you won it."
-                                                  : "Play it from phase 1 to verify it.");
+    using namespace EditorUi;
+    engine::Entity* ui = entity().findChild("RehearsalUI");
+    if (!ui) return;
+    json end = panel("End", rect(0.5, 0.5, 0, 0, 560, 260));
+    end["children"].push_back(text("Title", victory ? "Victory!" : "Defeat", rect(0.5, 1, 0, -30, 520, 60), 40));
+    end["children"].push_back(text("Words",
+                                   fromMyLevels ? (victory ? "You beat this level." : "Try it again from My levels.")
+                                   : !victory   ? "Win it to verify your level."
+                                   : wholeLevel ? "Your level is verified: you won it."
+                                                : "Play it from phase 1 to verify it.",
+                                   rect(0.5, 1, 0, -100, 520, 60), 22));
+    end["children"].push_back(button("Back", fromMyLevels ? "My levels" : "Back to editor", rect(0.5, 0, 0, 24, 300, 64),
+                                     "uiButtonAccent", 26));
+    if (engine::Entity* built = build(end, ui)) onClick(*built, "Back", [this] { Back(); });
 }
 
 void LevelRehearsal::Back() {
+    engine::Log::info("test-play: back to the editor");
     engine::App::setFixedFrameTime(std::nullopt);
     engine::Time::setTimeScale(1.0f);
-    GameManager::Instance().LoadScene(engine::App::defaultAssetsDir() + "/scenes/Editor.json");
+    if (fromMyLevels) LevelEditorScreen::openMyLevels();
+    else LevelEditorScreen::openEditor();
 }

@@ -10,9 +10,10 @@
 
 class LevelManager;
 
-// A level played from the editor (test-play). Its entity sits in the copy of the level that the
-// editor loads; the level manager then spawns this army instead of the saved one and neither
-// saves nor pays anything at the end. The rehearsal records the player's pointer as an input
+// A level played from the editor (test-play) or from My levels. Its entity sits in the copy of the
+// level that is loaded; the level manager then neither saves nor pays anything at the end (a
+// player's own level is no way to the campaign's next level or to its gold), and with an army
+// given it spawns that army instead of the saved one. The rehearsal records the player's pointer as an input
 // script, so that a win is kept as the level's replay, and shows its own end panel with the way
 // back to the editor. Esc or the Back button leave at any time.
 class LevelRehearsal final : public engine::Component {
@@ -22,6 +23,8 @@ public:
     std::vector<std::string> army;
     // Played from the first phase: only such a win proves the level.
     bool wholeLevel = true;
+    // A player's own level played from My levels: nothing is recorded, the way back is there.
+    bool fromMyLevels = false;
 
     static void reflect(engine::Reflect<LevelRehearsal>& r);
     static LevelRehearsal* current();
@@ -30,7 +33,7 @@ public:
     nlohmann::json replay(bool won) const;
     // Seconds of script time at which a level loaded with --scene has its first frame: the
     // recorded times are shifted by it, so the replay lands on the same frames there.
-    static constexpr double kSceneStartTime = 2.0 / 60.0;
+    static constexpr double kSceneStartTime = 1.0 / 60.0;
 
     // Called by the level manager when the level ends.
     void onLevelEnded(bool victory);

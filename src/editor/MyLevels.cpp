@@ -1,6 +1,7 @@
 #include "editor/MyLevels.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/engine/DataFolder.h"
@@ -59,6 +60,40 @@ void keepAside(const std::string& path, const std::string& why, std::vector<std:
 
 }  // namespace
 
+bool MyLevels::verified(const json& replay) {
+    if (!replay.is_object()) return false;
+    auto it = replay.find("verified");
+    return it != replay.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string MyLevels::saveFolder(const std::string& name) { return folder() + "/" + name + ".save"; }
+
+// The save a replay is played from, as tests/replays keeps one beside each level's replay: the
+// army it was won with, each kind at its level with no enhancements.
+bool MyLevels::writeArmySave(const std::string& dir, const json& army) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::pair<const char*, int> kinds[] = {{"Swordman", 1}, {"Archer", 2}};
+    for (const auto& [kind, code] : kinds) {
+        int count = 0, level = 1;
+        for (const json& entry : army) {
+            if (!entry.is_string()) continue;
+            char k[32] = {};
+            int l = 0, c = 0;
+            if (std::sscanf(entry.get<std::string>().c_str(), "%31[A-Za-z]:%d:%d", k, &l, &c) == 3 && std::string(k) == kind) {
+                count += c;
+                level = l;
+            }
+        }
+        const json trained{{"amount", count}};
+        const json upgraded{{"type", code}, {"upgradeLevel", level}, {"enhanceUpgradeLevel", 0}};
+        if (!engine::writeFileAtomically(dir + "/armyTrained" + kind + ".dat", trained.dump(1) + "\n") ||
+            !engine::writeFileAtomically(dir + "/armyUpgraded" + kind + ".dat", upgraded.dump(1) + "\n"))
+            return false;
+    }
+    return true;
+}
+
 std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) {
     std::vector<Entry> out;
     std::error_code ec;
@@ -81,9 +116,9 @@ std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) 
     for (const std::string& n : names) {
         json replay;
         std::string error;
-        const bool verified = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
-                              replay.is_object() && replay.value("verified", false);
-        out.push_back({n, verified});
+        const bool won = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
+                         MyLevels::verified(replay);
+        out.push_back({n, won});
     }
     return out;
 }
@@ -100,12 +135,17 @@ bool MyLevels::save(const std::string& name, const json& scene, const json& repl
         return false;
     }
     if (replay.is_object()) {
-        if (!engine::writeFileAtomically(replayFile(name), replay.dump(1) + "\n")) {
+        json kept = replay;
+        kept["level"] = name;
+        kept["save"] = name + ".save";
+        if (!writeArmySave(saveFolder(name), replay.value("army", json::array())) ||
+            !engine::writeFileAtomically(replayFile(name), kept.dump(1) + "\n")) {
             error = "the replay could not be written";
             return false;
         }
     } else {
         fs::remove(replayFile(name), ec);
+        fs::remove_all(saveFolder(name), ec);
     }
     return true;
 }
@@ -136,6 +176,7 @@ bool MyLevels::remove(const std::string& name) {
     std::error_code ec;
     const bool removed = fs::remove(levelFile(name), ec);
     fs::remove(replayFile(name), ec);
+    fs::remove_all(saveFolder(name), ec);
     return removed;
 }
 

@@ -7,7 +7,9 @@
 // The player's own levels, in the data folder's "levels" folder: "NAME.json" is the level scene
 // (the format of the campaign's levels: it passes --validate and plays with --scene), and
 // "NAME.replay.json" beside it, when the level was won in test-play, is its proof: the winning
-// input in the format of tests/replays, with the army it was won with and "verified": true.
+// input in the format of tests/replays, with the army it was won with and "verified": true, played
+// from the save "NAME.save/" beside it (that army):
+//   cp -r "NAME.save" D && hookbridge --headless --data-dir D --scene NAME.json --input NAME.replay.json
 // Files are written as saves are (a temporary and a rename); a file that does not read as a level
 // is reported and moved aside to "<file>.broken", never a crash.
 class MyLevels final {
@@ -20,6 +22,11 @@ public:
     static std::string folder();
     static std::string levelFile(const std::string& name);
     static std::string replayFile(const std::string& name);
+    // The save the replay plays from ("NAME.save": the army it was won with).
+    static std::string saveFolder(const std::string& name);
+    // Whether a replay says it won (a replay from elsewhere may say anything).
+    static bool verified(const nlohmann::json& replay);
+    static bool writeArmySave(const std::string& dir, const nlohmann::json& army);
 
     // The levels there are, by name. Broken files are moved aside (and said in `problems`).
     static std::vector<Entry> list(std::vector<std::string>* problems = nullptr);

@@ -88,7 +88,11 @@ engine::Vec3 BattleArea::getSlotPos(engine::Entity& character, int index) {
                        ArmyWeaponType::melee.end();
     const float offset = melee ? nextColunmDistance : -nextColunmDistance;
     const float rowStep = maxDeployHeight / static_cast<float>(perColumn);
-    return {anchor.x - side * nextColunmDistance * static_cast<float>(column) + offset,
+    // The rows of a column are closer together than a figure is tall: straight above each other
+    // a line of goblins reads as one figure. Every other row stands a step further back, so each
+    // one shows (a fixed offset: the same battle every time).
+    const float stagger = enemy && row % 2 == 1 ? side * kEnemyRowStagger : 0.0f;
+    return {anchor.x - side * nextColunmDistance * static_cast<float>(column) + offset + stagger,
             anchor.y - rowStep * static_cast<float>(row) + footLift(character), anchor.z};
 }
 

@@ -18,6 +18,8 @@ public:
     float maxDeployHeight = 3.0f;
     int maxRowDeployNumber = 5;
     float nextColunmDistance = 0.7f;
+    // How much further back every other row of goblins stands.
+    static constexpr float kEnemyRowStagger = 0.9f;
     // Every enemy spawned here, in spawn order; an enemy destroyed since reads empty.
     std::vector<engine::Ref<engine::Entity>> enemyList;
     engine::Ref<engine::Entity> armySpawnPos;

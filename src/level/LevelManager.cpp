@@ -66,7 +66,12 @@ void LevelManager::InitFirstTime() {
     // The level index is taken before the first phase starts: a scene without phases is won right
     // here, and the win advances the saved level, so reading it afterwards would report (and pay
     // the chests of) the next level instead of this one.
-    currentLevelIndex = gm.currentSceneIndex;
+    // The level's own number, whichever way it was opened (the level select opens any level won);
+    // a scene outside the build plays as the player's current level.
+    const engine::Scene& scene = engine::World::current().activeScene();
+    const int own = gm.levelIndexOf(scene.name());
+    currentLevelIndex = own >= 0 ? own : gm.currentSceneIndex;
+    armyAtStart = static_cast<int>(armyList.size());
     MoveToNextPhase();
     inited = true;
     GenerateChestGold();
@@ -74,7 +79,7 @@ void LevelManager::InitFirstTime() {
 
 void LevelManager::SpawnArmyFromData() {
     // A level played from the editor brings the army its maker picked.
-    if (LevelRehearsal* rehearsal = LevelRehearsal::current()) {
+    if (LevelRehearsal* rehearsal = LevelRehearsal::current(); rehearsal && !rehearsal->army.empty()) {
         for (const std::string& entry : rehearsal->army) {
             char kind[32] = {};
             int level = 0, count = 0;
@@ -170,7 +175,8 @@ void LevelManager::OnVictory() {
         levelEnded.raise(true);
         return;
     }
-    GameManager::Instance().NextLevel();
+    recordResult();
+    GameManager::Instance().LevelWon(currentLevelIndex);
     UiManager::Instance().ShowEndgameMenu(true);
     GPGS::Instance().ALevelFinished(currentLevelIndex, true);
     levelEnded.raise(true);
@@ -179,11 +185,29 @@ void LevelManager::OnVictory() {
 void LevelManager::OnLose() {
     if (ended_) return;
     ended_ = true;
-    if (LevelRehearsal* rehearsal = LevelRehearsal::current()) rehearsal->onLevelEnded(false);
-    else UiManager::Instance().ShowEndgameMenu(false);
+    LevelRehearsal* rehearsal = LevelRehearsal::current();
+    if (rehearsal)
+        rehearsal->onLevelEnded(false);
+    else
+        UiManager::Instance().ShowEndgameMenu(false);
     AudioManager::Instance().TransitionMusicTo("gameover", false);
+    if (!rehearsal) GPGS::Instance().ALevelFinished(currentLevelIndex, false);
     reportOutcome(false);
     levelEnded.raise(false);
+}
+
+void LevelManager::recordResult() {
+    if (!DataGateway::player) return;
+    LevelResult result;
+    result.level = currentLevelIndex;
+    result.chestsInLevel = static_cast<int>(chestLoaded);
+    result.chests = static_cast<int>(std::min(chestPicked, chestLoaded));
+    result.army = armyAtStart;
+    const auto alive = std::count_if(armyList.begin(), armyList.end(), [](const engine::Ref<engine::Entity>& e) {
+        return !e.empty();
+    });
+    result.soldiers = std::min(static_cast<int>(alive), armyAtStart);
+    DataGateway::player->recordLevelResult(result);
 }
 
 void LevelManager::reportOutcome(bool isVictory) {

@@ -36,6 +36,8 @@ public:
     unsigned int chestPicked = 0;
     bool inited = false;
     bool victory = false;
+    // The soldiers the level was set up with, for the level's result.
+    int armyAtStart = 0;
     // The frame on which the level was set up: the outcome line counts the frames from there.
     std::uint64_t startFrame = 0;
 
@@ -63,4 +65,6 @@ private:
     // A phase completed after the level was lost; it moves on if the revive reward reopens it.
     bool heldPhaseCompletion_ = false;
     void reportOutcome(bool isVictory);
+    // What the player achieved in the level won, kept in the profile for the level select.
+    void recordResult();
 };

@@ -55,12 +55,14 @@ engine::UIText* AdsPopup::winText(const char* path) const {
 }
 
 void AdsPopup::showWinAds() {
+    // The level's reward is the player's from the moment it is offered to double it.
+    if (endgamePopup) endgamePopup->PayVictoryReward();
     firstTimeInit();
     winMode = true;
     setParts(true);
     // The reward that the video doubles, and beside it what it becomes: "+35" and "x2 = +70".
     // (Showing only the doubled total read as the reward itself, which a skip then halved.)
-    const int reward = Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
+    const int reward = Global::GetRewardGoldAtLevel(GameManager::Instance().rewardLevelIndex(), false);
     if (engine::UIText* text = winText("Info/RewardText")) text->text = "+" + std::to_string(reward);
     if (engine::UIText* text = winText("Info/DoubledText")) text->text = "x2 = +" + std::to_string(2 * reward);
 }
@@ -75,6 +77,21 @@ void AdsPopup::showLoseAds() {
     winMode = false;
     firstTimeInit();
     setParts(false);
+    pictureRevive();
+}
+
+void AdsPopup::pictureRevive() {
+    if (!DataGateway::army) return;
+    reviveType_ = DataGateway::army->getRandomArmyType();
+    reviveLevel_ = DataGateway::army->getCurrentUpgradeLevel(reviveType_);
+    engine::Entity* soldier = losePopup ? losePopup->findChild("Info/Soldier") : nullptr;
+    if (!soldier) return;
+    if (engine::Entity* old = soldier->findChild("Avatar")) {
+        old->setName("Avatar (replaced)");
+        old->destroy();
+    }
+    if (engine::Entity* avatar = GameManager::Instance().InstantiateArmyAvatar(reviveType_, reviveLevel_, soldier))
+        avatar->setName("Avatar");
 }
 
 void AdsPopup::OnSkipButtonPressed() {
@@ -92,11 +109,9 @@ void AdsPopup::OnRewaredVideoAdsWatched() {
         hide();
         return;
     }
-    LevelManager* level = GameManager::Instance().currentLevelManager.get();
-    if (level && DataGateway::army) {
-        const ArmyType type = DataGateway::army->getRandomArmyType();
-        level->SpawnSoldierToBattle(type, DataGateway::army->getCurrentUpgradeLevel(type));
-    }
+    // The soldier the offer pictured.
+    if (LevelManager* level = GameManager::Instance().currentLevelManager.get())
+        level->SpawnSoldierToBattle(reviveType_, reviveLevel_);
     GPGS::Instance().AnReviveRewardEarned();
     if (UiManager::hasInstance())
         UiManager::Instance().ResumeLevelAfterRevive();

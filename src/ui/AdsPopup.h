@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ArmyType.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Reflect.h"
@@ -33,6 +34,10 @@ public:
     void hide();
     void setOwner(EndgameMenu& menu);
     void firstTimeInit();
+    // The soldier a watched revive video brings, drawn when the offer opens so that the offer
+    // pictures that very soldier.
+    ArmyType reviveType() const { return reviveType_; }
+    int reviveLevel() const { return reviveLevel_; }
 
 protected:
     // Pops up with a little bounce each time it opens.
@@ -41,5 +46,9 @@ protected:
 
 private:
     void setParts(bool win);
+    void pictureRevive();
     engine::UIText* winText(const char* path) const;
+
+    ArmyType reviveType_ = ArmyType::Swordman;
+    int reviveLevel_ = 1;
 };

@@ -7,7 +7,8 @@
 // What the back key (Escape, the Android back key) does when no popup on the screen took it (an
 // open popup's close or back button answers it first, see engine::UIBackKey): it closes the
 // army popup; in a level being played it opens the pause menu; in the main menu it asks
-// "Quit?". On the end-of-level screens it does nothing: they wait for the player's choice.
+// "Quit?". The end-of-level screens answer it with their own buttons ("No thanks" on the video
+// offer, "Home" on the victory and defeat menu), so it never pauses a level that has ended.
 class BackKeyHandler final : public engine::Component {
     ENGINE_COMPONENT(BackKeyHandler, engine::Component)
 public:

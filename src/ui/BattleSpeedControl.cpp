@@ -38,24 +38,26 @@ void BattleSpeedControl::NextSpeed() {
 void BattleSpeedControl::onStart() { apply(); }
 
 void BattleSpeedControl::onFrame() {
-    PhaseManager* battle = battleUnderWay();
-    const bool inBattle = battle != nullptr;
-    if (button && button->activeSelf() != inBattle) button->setActive(inBattle);
-    // A battle won may hand over to the next one within the same frame: each starts at x1.
-    if (battle != battle_.get()) index_ = 0;
-    battle_ = battle;
+    // The speed chosen is the player's for the whole level, battle after battle and after a
+    // revive; a level (a new one, or the same one again) starts at x1.
+    LevelManager* level = GameManager::hasInstance() ? GameManager::Instance().currentLevelManager.get() : nullptr;
+    if (level != level_.get()) index_ = 0;
+    level_ = level;
+    inBattle_ = battleUnderWay() != nullptr;
+    if (button && button->activeSelf() != inBattle_) button->setActive(inBattle_);
     apply();
 }
 
 void BattleSpeedControl::onDisable() {
-    index_ = 0;
+    inBattle_ = false;
     engine::Time::setSimulationSpeed(1);
 }
 
 void BattleSpeedControl::apply() {
-    // A pause (time scale 0) shows the interface at its normal pace.
+    // A pause (time scale 0) shows the interface at its normal pace, and only a battle is fought
+    // faster.
     const bool paused = engine::Time::timeScale() <= 0.0f;
-    engine::Time::setSimulationSpeed(paused ? 1 : speed());
+    engine::Time::setSimulationSpeed(paused || !inBattle_ ? 1 : speed());
     showSpeed();
 }
 

@@ -7,14 +7,15 @@
 #include "platform/ui/UIText.h"
 #include "platform/ui/UiLook.h"
 
+class LevelManager;
 class PhaseManager;
 
 // The fast-forward of a battle: while a battle phase is being fought its button steps the speed
 // x1, x2, x4 and round again. A faster speed plays more of the very same frames per shown frame
 // (engine::Time::setSimulationSpeed), so a battle ends the same way at every speed. Outside a
-// battle, and while the game is paused, the game runs at x1; a new battle starts at x1. The
-// button's face says the speed: a plain button at x1, the accent (gold, dark label) while the
-// fight is fast-forwarded.
+// battle, and while the game is paused, the game runs at x1; the speed chosen holds for the
+// level's later battles, and a level starts at x1. The button's face says the speed: a plain
+// button at x1, the accent (gold, dark label) while the fight is fast-forwarded.
 class BattleSpeedControl final : public engine::Component {
     ENGINE_COMPONENT(BattleSpeedControl, engine::Component)
 public:
@@ -43,5 +44,6 @@ private:
     void showSpeed();
 
     std::size_t index_ = 0;
-    engine::Ref<PhaseManager> battle_;
+    bool inBattle_ = false;
+    engine::Ref<LevelManager> level_;
 };

@@ -1,7 +1,11 @@
 #include "ui/EndgameMenu.h"
 
+#include <utility>
+
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "level/LevelManager.h"
+#include "level/PhaseManager.h"
 #include "platform/render/Screen.h"
 #include "platform/tween/Tween.h"
 
@@ -34,14 +38,22 @@ void EndgameMenu::Show(bool victory, bool doubleRewards) {
     textReward = entity().findChild("Gift");
     mainMessage = childComponent<engine::UIText>(entity(), "Desc");
     if (victory) {
-        rewardAmount = Global::GetRewardGoldAtLevel(GameManager::Instance().currentSceneIndex, false);
+        rewardAmount = Global::GetRewardGoldAtLevel(GameManager::Instance().rewardLevelIndex(), false);
         if (doubleRewards) rewardAmount *= 2;
-        Global::AdjustGold(rewardAmount);
+        // Paid once in all: what the offer paid as it opened is not paid again.
+        const int due = rewardAmount - std::exchange(paidInAdvance_, 0);
+        if (due > 0) Global::AdjustGold(due);
         ShowVictory();
     } else {
         ShowDefeat();
     }
     UIMenu::Show();
+}
+
+void EndgameMenu::PayVictoryReward() {
+    if (paidInAdvance_ > 0) return;
+    paidInAdvance_ = Global::GetRewardGoldAtLevel(GameManager::Instance().rewardLevelIndex(), false);
+    Global::AdjustGold(paidInAdvance_);
 }
 
 void EndgameMenu::ShowVictory() {
@@ -57,13 +69,21 @@ void EndgameMenu::ShowVictory() {
     }
 }
 
+// A battle lost asks for a stronger army; an army lost on the way to the traps would be no
+// stronger for upgrades: the crossing wants timing (let go of the rope's hold, wait, send again).
 void EndgameMenu::ShowDefeat() {
     showOutcomeArt(entity(), false);
     if (headerLabel) headerLabel->text = "DEFEATED!!";
-    if (mainMessage) mainMessage->text = "Did you forget upgrading your army?";
+    if (mainMessage) mainMessage->text = lostOnTheWay() ? kLostOnTheWay : kLostBattle;
     if (nextButton) nextButton->setActive(false);
     if (replayButton) replayButton->setActive(true);
     if (textReward) textReward->setActive(false);
+}
+
+bool EndgameMenu::lostOnTheWay() {
+    const LevelManager* level = GameManager::Instance().currentLevelManager.get();
+    const PhaseManager* phase = level ? level->currentPhaseManager.get() : nullptr;
+    return phase && phase->phaseType == Global::phaseType::PUZZLE;
 }
 
 void EndgameMenu::UpdateRewardDisplay() {
@@ -76,15 +96,14 @@ void EndgameMenu::UpdateRewardDisplay() {
 }
 
 void EndgameMenu::OnNextButtonPressed() {
-    // The level index already points at the next level; the scene load hides the menu.
-    GameManager& gm = GameManager::Instance();
-    gm.LoadSceneByIndex(gm.currentSceneIndex);
+    // The level after the one won (the player's next level, unless a level won before was
+    // replayed); the scene load hides the menu.
+    GameManager::Instance().LoadNextLevel();
 }
 
 void EndgameMenu::OnRestartButtonPressed() {
     UIMenu::Hide();
-    GameManager& gm = GameManager::Instance();
-    gm.LoadSceneByIndex(gm.currentSceneIndex);
+    GameManager::Instance().ReplayCurrentScene();
 }
 
 void EndgameMenu::OnMainMenuButtonPressed() {

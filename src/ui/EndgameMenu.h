@@ -24,6 +24,9 @@ public:
     static void reflect(engine::Reflect<EndgameMenu>& r);
 
     void Show(bool victory, bool doubleRewards);
+    // Pays the victory's plain reward now, as the video offer opens: a player who closes the game
+    // at the offer keeps it. Show then pays only what a watched video adds.
+    void PayVictoryReward();
     void ShowVictory();
     void ShowDefeat();
     void UpdateRewardDisplay();
@@ -32,7 +35,16 @@ public:
     void OnMainMenuButtonPressed();
     void SetButtonsAppearance(bool state);
 
+    // The defeat's message: a battle lost, or the army lost to the hazards on the way.
+    static constexpr const char* kLostBattle = "Did you forget upgrading your army?";
+    static constexpr const char* kLostOnTheWay = "Traps got them: let go and wait!";
+    static bool lostOnTheWay();
+
 protected:
     // Slides in from below the screen to its resting height.
     void onEnable() override;
+
+private:
+    // The part of the coming victory's reward paid before the menu opened.
+    int paidInAdvance_ = 0;
 };

@@ -45,9 +45,17 @@ void GameSettingMenu::Show(bool hideMainmenu) {
     if (MainMenuButton) MainMenuButton->entity().setActive(!hideMainmenu);
 }
 
-void GameSettingMenu::OnMusicTogglePressed(bool enable) { AudioManager::Instance().SetMusic(enable); }
+// A switch is the player's choice the moment it is flipped: it is saved then, since the menu can
+// be left in ways that save nothing (its back button, the back key, closing the window).
+void GameSettingMenu::OnMusicTogglePressed(bool enable) {
+    AudioManager::Instance().SetMusic(enable);
+    if (DataGateway::player) DataGateway::player->save();
+}
 
-void GameSettingMenu::OnSoundTogglePressed(bool enable) { AudioManager::Instance().SetSound(enable); }
+void GameSettingMenu::OnSoundTogglePressed(bool enable) {
+    AudioManager::Instance().SetSound(enable);
+    if (DataGateway::player) DataGateway::player->save();
+}
 
 void GameSettingMenu::OnMainMenuButtonPressed() {
     GameManager::Instance().LoadMainMenu();

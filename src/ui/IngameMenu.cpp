@@ -85,11 +85,9 @@ void IngameMenu::ResumeGame() { closePauseMenu(); }
 
 void IngameMenu::RestartLevel() {
     closePauseMenu();
-    // The scene being played: a level picked in the main menu's level field restarts as itself,
-    // not as the player's furthest level. By its file, so that a level started from a file
-    // outside the build restarts too.
-    const engine::Scene& scene = engine::World::current().activeScene();
-    GameManager::Instance().LoadScene(scene.buildIndex() >= 0 || scene.path().empty() ? scene.name() : scene.path());
+    // The scene being played: a level picked in the level select restarts as itself, not as the
+    // player's furthest level.
+    GameManager::Instance().ReplayCurrentScene();
 }
 
 void IngameMenu::BackToMainMenu() {

@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "data/DataGateway.h"
 #include "platform/ui/UIInputField.h"
+#include "ui/LevelSelectMenu.h"
 #include "ui/UiManager.h"
 #include "ui/mainmenu_buttons.h"
 
@@ -20,6 +21,7 @@ void MainMenuUI::reflect(engine::Reflect<MainMenuUI>& r) {
         .message("OnSwordmanPressed", &MainMenuUI::OnSwordmanPressed)
         .message("OnArcherPressed", &MainMenuUI::OnArcherPressed)
         .message("OnOptionMenuPressed", &MainMenuUI::OnOptionMenuPressed)
+        .message("OnLevelSelectPressed", &MainMenuUI::OnLevelSelectPressed)
         .message("MoveToLevel", &MainMenuUI::MoveToLevel)
         .message("OnTestButtonPressed", &MainMenuUI::OnTestButtonPressed);
 }
@@ -29,6 +31,8 @@ void MainMenuUI::onCreate() {
     if (auto* buttons = entity().getComponent<mainmenu_buttons>()) {
         if (engine::Entity* test = buttons->testButton.get()) test->destroy();
         buttons->testButton.reset();
+        if (engine::Entity* field = buttons->levelField.get()) field->destroy();
+        buttons->levelField.reset();
     }
 }
 
@@ -39,6 +43,10 @@ void MainMenuUI::OnSwordmanPressed() { UiManager::Instance().showArmyPopup(true)
 void MainMenuUI::OnArcherPressed() {}
 
 void MainMenuUI::OnOptionMenuPressed() { UiManager::Instance().ShowOptionMenu(); }
+
+void MainMenuUI::OnLevelSelectPressed() {
+    if (auto* levels = entity().getComponentInChildren<LevelSelectMenu>(true)) levels->Open();
+}
 
 void MainMenuUI::MoveToLevel() {
     const auto* field = entity().getComponentInChildren<engine::UIInputField>(true);

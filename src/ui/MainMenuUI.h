@@ -4,7 +4,8 @@
 #include "platform/engine/Reflect.h"
 
 // The actions of the main menu's buttons, bound to them in the menu's template. The developer's
-// test button (gold and a far level) is there only when the game was started with --cheats.
+// test button (gold and a far level) and the level number field (any level, won or not) are
+// there only when the game was started with --cheats; players pick a level in the level select.
 class MainMenuUI final : public engine::Component {
     ENGINE_COMPONENT(MainMenuUI, engine::Component)
 public:
@@ -14,6 +15,7 @@ public:
     void OnSwordmanPressed();
     void OnArcherPressed();
     void OnOptionMenuPressed();
+    void OnLevelSelectPressed();
     void MoveToLevel();
     void OnTestButtonPressed();
 
@@ -22,7 +24,8 @@ public:
     static bool cheatsEnabled() { return cheatsEnabled_; }
 
 protected:
-    // Without cheats the test button is taken out of the menu before anyone sees it.
+    // Without cheats the test button and the level field are taken out of the menu before anyone
+    // sees them.
     void onCreate() override;
 
 private:

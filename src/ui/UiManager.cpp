@@ -142,10 +142,14 @@ void UiManager::HomeButtonPressed() {
 
 void UiManager::NextButtonPressed() {
     HideCurrentMenu();
-    GameManager::Instance().LoadCurrentLevel();
+    GameManager::Instance().LoadNextLevel();
 }
 
-void UiManager::ReplayButtonPressed() { NextButtonPressed(); }
+// The level just played, won or lost, wherever it was opened from (not the player's furthest).
+void UiManager::ReplayButtonPressed() {
+    HideCurrentMenu();
+    GameManager::Instance().ReplayCurrentScene();
+}
 
 void UiManager::Global_OnGoldChange() {
     if (!goldDisplay || !DataGateway::player) return;

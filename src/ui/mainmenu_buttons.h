@@ -12,6 +12,7 @@ public:
     engine::Ref<engine::Entity> playButton;
     engine::Ref<engine::Entity> armyButton;
     engine::Ref<engine::Entity> optionButton;
+    engine::Ref<engine::Entity> levelsButton;
     engine::Ref<engine::Entity> levelField;
     engine::Ref<engine::Entity> testButton;
 
@@ -19,6 +20,7 @@ public:
         r.field("playButton", &mainmenu_buttons::playButton)
             .field("armyButton", &mainmenu_buttons::armyButton)
             .field("optionButton", &mainmenu_buttons::optionButton)
+            .field("levelsButton", &mainmenu_buttons::levelsButton)
             .field("levelField", &mainmenu_buttons::levelField)
             .field("testButton", &mainmenu_buttons::testButton);
     }

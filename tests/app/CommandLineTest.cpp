@@ -60,6 +60,10 @@ TEST(CommandLineTest, UnusableValuesExitWithTwoAndTheirReasonBeforeAnyWindow) {
         {"--fixed-dt nan", "--fixed-dt: takes a finite number, not nan"},
         {"--fixed-dt -inf", "--fixed-dt: takes a finite number, not -inf"},
         {"--frames nan", "--frames: Value nan not in range"},
+        {"--edit '" + data.file("Missing.json") + "'", "--edit: cannot read " + data.file("Missing.json")},
+        {"--edit '" + data.file("Wrong.json") + "'", "--edit: " + data.file("Wrong.json") + ": this level does not fit this version of the game"},
+        {"--edit '" + data.file("Huge.json") + "'", "--edit: " + data.file("Huge.json") + ": this is not a shared level"},
+        {"--edit --level 3", "--level excludes --edit"},
     };
     for (const Case& c : cases) {
         const bool bounded = c.args.find("--frames") != std::string::npos || c.args.find("--seconds") != std::string::npos;

@@ -13,11 +13,14 @@ using nlohmann::json;
 
 namespace {
 
+// A campaign level by name, or the editor's fixture (a boulder level of two phases, puzzle and
+// battle, kept as it was when these tests were written).
 json readLevel(const std::string& name) {
     json doc;
     std::string error;
-    EXPECT_TRUE(engine::Resources::readJsonFile(engine::Resources::root() + "/scenes/" + name + ".json", doc, error))
-        << error;
+    const std::string file = name == "Boulder" ? std::string(HOOKBRIDGE_SOURCE_DIR) + "/tests/fixtures/editor/BoulderLevel.json"
+                                               : engine::Resources::root() + "/scenes/" + name + ".json";
+    EXPECT_TRUE(engine::Resources::readJsonFile(file, doc, error)) << error;
     return doc;
 }
 
@@ -75,7 +78,7 @@ TEST(LevelDocument, FieldsReadTheTemplateUntilThePieceOverridesThem) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;
     const int spikes = childNamed(doc, 0, "Timed Spikes");
     const int laser = childNamed(doc, 0, "Laser");
     const int rope = childNamed(doc, 0, "Rope");
@@ -102,7 +105,7 @@ TEST(LevelDocument, AGroundBlockTakesItsTopStripAlong) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;
     const int cliff = childNamed(doc, 0, "Right Cliff");
     ASSERT_GE(cliff, 0);
     const auto topPosition = [&] {
@@ -123,7 +126,7 @@ TEST(LevelDocument, PhasesKeepTheirNamesPlacesAndReferencesInOrder) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;  // puzzle, battle
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;  // puzzle, battle
     ASSERT_EQ(doc.phaseCount(), 2);
     ASSERT_EQ(doc.addPhase("PUZZLE"), 2);
     ASSERT_TRUE(doc.movePhase(1, 2));  // the battle goes last
@@ -177,7 +180,7 @@ TEST(LevelDocument, FiveHundredRandomEditsUndoAndRedoExactly) {
     testing_support::TestWorld tw;
     LevelDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.open(readLevel("Level 12"), error)) << error;
+    ASSERT_TRUE(doc.open(readLevel("Boulder"), error)) << error;
     const json start = doc.scene();
     std::mt19937 rng(20270102);
     const auto pick = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -250,4 +253,26 @@ TEST(LevelDocument, ADragIsOneStepAndANewEditDropsTheRedo) {
     EXPECT_EQ(doc.scene(), placed);
     ASSERT_TRUE(doc.rotatePiece(0, chest, 90));
     EXPECT_FALSE(doc.redo());
+}
+
+// A level file edited by hand may have any shape; the document takes only what the loader takes.
+TEST(LevelDocument, ALevelOfTheWrongShapeIsRefusedNotWalked) {
+    testing_support::TestWorld tw;
+    const char* shapes[] = {
+        R"({"entities": [{"name": "Phase 1", "components": [{"type": "PhaseManager"}], "children": 3}]})",
+        R"({"entities": [{"name": 7, "components": [{"type": "PhaseManager"}]}]})",
+        R"({"entities": [{"name": "Phase 1", "components": "PhaseManager"}]})",
+        R"({"entities": [{"name": "Phase 1", "components": [{"type": "PhaseManager"}], "children": [[]]}]})",
+        R"({"entities": [{"name": "Just scenery"}]})",
+        R"({"entities": 1})",
+        R"([1])",
+    };
+    for (const char* text : shapes) {
+        LevelDocument doc;
+        const json before = doc.scene();
+        std::string error;
+        EXPECT_FALSE(doc.open(json::parse(text), error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(doc.scene(), before) << "a refused level leaves the document as it was";
+    }
 }

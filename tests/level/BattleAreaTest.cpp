@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -69,8 +71,15 @@ TEST_F(BattleAreaTest, EnemiesSpawnInOrderFromTheirOwnAnchorWithColumnsGoingLeft
         EXPECT_EQ(character(area.enemyList[i]).type, ArmyType::GoblinEnemy);
         EXPECT_EQ(character(area.enemyList[i]).level, i % 4 + 1);
         const int column = i / 5, row = i % 5;
-        expectAt(enemy, kEnemyAnchor.x + 0.7f - 0.7f * column, kEnemyAnchor.y - 0.6f * row + kLift,
+        // Every other row a step further back: rows 0.6 apart would hide the goblins behind each
+        // other.
+        const float stagger = row % 2 == 1 ? BattleArea::kEnemyRowStagger : 0.0f;
+        expectAt(enemy, kEnemyAnchor.x + 0.7f - 0.7f * column + stagger, kEnemyAnchor.y - 0.6f * row + kLift,
                  "enemy " + std::to_string(i));
+    }
+    for (int i = 1; i < 5; ++i) {
+        const engine::Vec3 above = area.enemyList[i - 1]->position(), here = area.enemyList[i]->position();
+        EXPECT_GT(std::abs(here.x - above.x), 0.5f) << "enemy " << i << " does not stand right in front of the one behind";
     }
     EXPECT_EQ(lm.currentPhaseManager->enemyOnPhase, 7);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The window smoke test must catch a main menu whose PLAY button does nothing. This installs the
-# build into a temporary prefix, takes the click message off the installed PLAY button (so the
-# button still shows and presses, but starts nothing), and runs the smoke test on the installed
+# The window smoke test must catch a level select whose levels do not open. This installs the
+# build into a temporary prefix, takes the click message off the installed level tile (so the
+# tiles still show and press, but start nothing), and runs the smoke test on the installed
 # program: it has to fail, and for that reason.
 #
 #   tests/smoke/play-does-nothing.sh BUILD_DIR
@@ -19,9 +19,9 @@ python3 - "$work/prefix/share/hookbridge/assets/resources" <<'PY'
 import json, os, sys
 
 def strip(entity):
-    """Drops the click message of every entity named PlayButton; returns how many it dropped."""
+    """Drops the click message of every entity named LevelTile; returns how many it dropped."""
     dropped = 0
-    if entity.get("name") == "PlayButton":
+    if entity.get("name") == "LevelTile":
         kept = [c for c in entity.get("components", []) if c.get("type") != "ClickMessage"]
         dropped += len(entity.get("components", [])) - len(kept)
         entity["components"] = kept
@@ -45,18 +45,18 @@ for folder, _, files in os.walk(sys.argv[1]):
                 json.dump(doc, f)
             total += dropped
 if total == 0:
-    sys.exit("play-does-nothing: no PlayButton with a ClickMessage in the installed templates")
+    sys.exit("play-does-nothing: no LevelTile with a ClickMessage in the installed templates")
 PY
 
 code=0
 "$here/window-smoke.sh" "$work/prefix/bin/hookbridge" "$work/out" 2>"$work/smoke.err" || code=$?
 case "$code" in
   77) cat "$work/smoke.err" >&2; exit 77 ;;
-  0) echo "play-does-nothing FAILED: the smoke test passed although PLAY starts nothing" >&2; exit 1 ;;
+  0) echo "play-does-nothing FAILED: the smoke test passed although the level tiles start nothing" >&2; exit 1 ;;
 esac
-if ! grep -q "the button did nothing" "$work/smoke.err"; then
-  echo "play-does-nothing FAILED: the smoke test failed, but not for the dead button:" >&2
+if ! grep -q "the tile did nothing" "$work/smoke.err"; then
+  echo "play-does-nothing FAILED: the smoke test failed, but not for the dead tile:" >&2
   cat "$work/smoke.err" >&2
   exit 1
 fi
-echo "play-does-nothing passed: with PLAY's click message taken away the smoke test fails"
+echo "play-does-nothing passed: with the level tile's click message taken away the smoke test fails"

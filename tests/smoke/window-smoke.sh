@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real window, driven by the pointer the way a player starts a game: under a
-# private Xvfb server it opens the main menu, the pointer clicks PLAY, and the first level must
-# come up. It checks the log (the level's first phase starts; the run ends in that level's scene)
-# and the pictures (the level's screenshot is not the menu's), then stops the game and Xvfb.
+# private Xvfb server it opens the main menu, the pointer clicks Levels and then the first level's
+# tile in the level select, and the first level must come up. It checks the log (the level's first
+# phase starts; the run ends in that level's scene) and the pictures (the level select is not the
+# menu, the level's screenshot is not the menu's), then stops the game and Xvfb.
 #
 #   tests/smoke/window-smoke.sh PROGRAM [OUTPUT_DIR]
 #
@@ -97,12 +98,34 @@ sleep 1
 settle menu
 grep -q '^\[error\]' "$out/game.log" && failed "the main menu logged errors"
 
-# PLAY is the large button in the middle of the main menu.
-xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2))
-sleep 0.2
-xdotool mousedown 1
-sleep 0.15
-xdotool mouseup 1
+# The interface is laid out on a 1280x720 canvas, scaled to fit the window and centred; a point
+# of the canvas (x right, y up from its centre) in window pixels:
+scale_milli=$(( WIDTH * 1000 / 1280 < HEIGHT * 1000 / 720 ? WIDTH * 1000 / 1280 : HEIGHT * 1000 / 720 ))
+click_at() {
+  xdotool mousemove --window "$window" $((WIDTH / 2 + $1 * scale_milli / 1000)) $((HEIGHT / 2 - $2 * scale_milli / 1000))
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+}
+# differing A B: how many pixels of two screenshots differ.
+differing() {
+  local d
+  d=$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)
+  d=${d%% *}
+  case "$d" in '' | *[!0-9.e+]*) failed "cannot compare the screenshots: $d" ;; esac
+  printf '%.0f' "$d"
+}
+pixels=$((WIDTH * HEIGHT))
+
+# Levels is the middle one of the row of buttons under PLAY.
+click_at 0 -122
+sleep 0.5
+settle levels
+[ "$(differing "$out/menu.png" "$out/levels.png")" -ge $((pixels / 10)) ] ||
+  failed "the level select did not open: the Levels button did nothing"
+# A new player's first level is the first tile, top left of the level select's grid.
+click_at -468 122
 
 # The level is shown once its first phase has started (the screen transition comes before).
 started=
@@ -114,16 +137,12 @@ for _ in $(seq 150); do
   kill -0 "$game_pid" 2>/dev/null || failed "the game ended after the click"
   sleep 0.1
 done
-[ -n "$started" ] || failed "no phase started within 15 s of clicking PLAY: the button did nothing"
+[ -n "$started" ] || failed "no phase started within 15 s of clicking the first level: the tile did nothing"
 sleep 1
 settle level 20
 
 # A level does not look like the menu: at least a tenth of the pixels differ.
-differing=$(compare -metric AE -fuzz 5% "$out/menu.png" "$out/level.png" null: 2>&1 || true)
-differing=${differing%% *}
-pixels=$((WIDTH * HEIGHT))
-case "$differing" in '' | *[!0-9.e+]*) failed "cannot compare the screenshots: $differing" ;; esac
-differing=$(printf '%.0f' "$differing")
+differing=$(differing "$out/menu.png" "$out/level.png")
 [ "$differing" -ge $((pixels / 10)) ] ||
   failed "the level's picture is the menu's ($differing of $pixels pixels differ)"
 
@@ -138,5 +157,5 @@ grep -q '^\[error\]' "$out/game.log" && failed "the run logged errors"
 renderers=$(grep -c "^\[info\] Drawing with SDL's .* renderer$" "$out/game.log" || true)
 [ "$renderers" = 1 ] || failed "the window named its renderer $renderers times, not once"
 
-echo "window smoke test passed: the pointer clicked PLAY and \"$first_level\" was shown" \
+echo "window smoke test passed: the pointer opened \"$first_level\" from the level select" \
   "($differing of $pixels pixels differ from the menu; pictures in $out)"

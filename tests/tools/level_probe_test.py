@@ -49,6 +49,11 @@ class VariantTest(unittest.TestCase):
         self.assertEqual(naive[-1]["down"], [0.0, -4.5], "held at the recorded send point")
         self.assertEqual(sum("up" in m for m in naive), 1, "and never lifted after the drag")
 
+    def test_a_long_hold_is_the_recorded_drag_and_a_finger_that_never_lifts(self):
+        hold = lp.long_hold(RECORDED)
+        self.assertEqual(hold[:-1], lp.split_puzzle_moves(RECORDED)[0])
+        self.assertEqual(hold[-1], {"t": 4.0, "down": [0.0, -4.5]})
+
     def test_sampled_drags_are_seeded_end_in_the_lit_zone_and_keep_clear_of_the_rock(self):
         first = [lp.sampled_drag(RECORDED, PHASE, random.Random(3)) for _ in range(2)]
         self.assertEqual(first[0], first[1], "the same seed, the same drag")
@@ -96,6 +101,22 @@ class VariantTest(unittest.TestCase):
         self.assertEqual(moves["Phase 1"], [{"t": 0.55, "down": [-4.1, -0.55]}, {"t": 2.95, "up": True}])
         self.assertEqual(moves["Phase 2"], [{"t": 2.0, "down": [-4.1, -0.55]}])
         self.assertEqual(moves["Phase 3"], [{"t": 1.5, "start": True}])
+
+
+class TimingsTest(unittest.TestCase):
+    def test_the_recorded_phase_starts_read_in_either_form_of_the_timings_file(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, "tools"))
+            with open(os.path.join(tmp, "tools", "level_timings.json"), "w") as f:
+                f.write('{"3": [1, 600, 1200], "4": {"begins": [1, 633], "rhythms": {}}, "5": "junk"}')
+            root, lp.ROOT = lp.ROOT, tmp
+            try:
+                self.assertEqual(lp.recorded_starts(3), [1, 600, 1200])
+                self.assertEqual(lp.recorded_starts(4), [1, 633])
+                self.assertEqual(lp.recorded_starts(5), [])
+                self.assertEqual(lp.recorded_starts(6), [])
+            finally:
+                lp.ROOT = root
 
 
 class GeometryTest(unittest.TestCase):
@@ -181,6 +202,7 @@ class PageTest(unittest.TestCase):
         self.assertNotIn("old table", text)
         self.assertEqual(text.count(lp.TABLE_BEGIN), 1)
         self.assertIn("| 3 | P | victory | defeat |", text)
+        self.assertIn("| 1/2 | 0/0 | victory | 1S+1A L1 | - |", text)
 
     def test_the_chart_is_a_png(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -82,13 +82,12 @@ public:
         chooseSpeed();
         EXPECT_EQ(engine::Time::simulationSpeed(), speed_);
         EXPECT_EQ(find(kSpeedButton + "/Text")->getComponent<engine::UIText>()->text, "x" + std::to_string(speed_));
-        // Both battles; a new battle starts again at x1, and the player speeds it up again.
+        // Both battles: the level's next battle keeps the speed the player chose.
         for (int i = 0; i < 40 * 60 && !level().victory; ++i) {
             if (phase() && phase()->entity().name() == "Phase 2" && !fought2_) {
                 fought2_ = true;
                 if (!startFight()) return s;
-                EXPECT_EQ(engine::Time::simulationSpeed(), 1) << "the next battle begins at x1";
-                chooseSpeed();
+                EXPECT_EQ(engine::Time::simulationSpeed(), speed_) << "the next battle keeps the speed chosen";
             }
             step(1);
         }
@@ -128,6 +127,13 @@ TEST(BattleSpeedTest, TheSpeedButtonShowsOnlyDuringABattleAndStepsThroughItsSpee
     engine::Time::setTimeScale(1.0f);
     run.step(1);
     EXPECT_EQ(engine::Time::simulationSpeed(), 2) << "and the chosen speed comes back with the game";
+
+    GameManager::Instance().LoadScene(kLevel);  // the level again, from its start
+    run.step(2);
+    EXPECT_EQ(engine::Time::simulationSpeed(), 1) << "outside a battle the game runs at x1";
+    ASSERT_TRUE(run.startFight());
+    EXPECT_EQ(engine::Time::simulationSpeed(), 1) << "a level starts at x1";
+    EXPECT_EQ(run.find(kSpeedButton + "/Text")->getComponent<engine::UIText>()->text, "x1");
 }
 
 // The button's look says its state: a working button at x1 (not the resting grey that reads as

@@ -11,6 +11,7 @@
 #include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/DesktopAds.h"
@@ -146,7 +147,7 @@ TEST(EndOfLevelTest, AVictoryOffersTwiceTheRewardOfTheLevelItPointsAt) {
     // What the video doubles, and what it makes of it.
     EXPECT_EQ(e.offer().winPopup->findChild("Info/RewardText")->getComponent<engine::UIText>()->text, "+35");
     EXPECT_EQ(e.offer().winPopup->findChild("Info/DoubledText")->getComponent<engine::UIText>()->text, "x2 = +70");
-    EXPECT_EQ(e.gold(), 0) << "nothing is paid at the offer";
+    EXPECT_EQ(e.gold(), 35) << "the plain reward is paid as the offer opens: closing the game there keeps it";
     EXPECT_EQ(e.ui().currentMenu.get(), &e.menu());
 }
 
@@ -162,8 +163,9 @@ struct VictoryCase {
 
 class VictoryOfferTest : public ::testing::TestWithParam<VictoryCase> {};
 
-// Only a video watched to the end doubles the reward; one skipped, failed or not there pays
-// nothing and leaves the offer open, and its skip button still leads on with the plain reward.
+// Only a video watched to the end doubles the reward; one skipped, failed or not there adds
+// nothing to the plain reward paid with the offer and leaves the offer open, and its skip button
+// still leads on.
 TEST_P(VictoryOfferTest, OnlyAWatchedVideoDoublesTheReward) {
     const VictoryCase& c = GetParam();
     EndOfLevel e(c.mode);
@@ -197,11 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VictoryCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, 35, false, nullptr, LogLevel::Info},
         VictoryCase{"WatchTheVideo", DesktopAds::Mode::Ready, Choice::WatchVideo, 70, false, nullptr, LogLevel::Info},
-        VictoryCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, 0, true, "Ads skipped!",
+        VictoryCase{"SkipTheVideo", DesktopAds::Mode::Ready, Choice::SkipVideo, 35, true, "Ads skipped!",
                     LogLevel::Info},
-        VictoryCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, 0, true,
+        VictoryCase{"TheVideoFails", DesktopAds::Mode::Fail, Choice::WatchVideo, 35, true,
                     "The ad did not finish due to an error.", LogLevel::Warning},
-        VictoryCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, 0, true,
+        VictoryCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, 35, true,
                     "Rewarded video is not ready at the moment! Please try again later!", LogLevel::Info}),
     [](const ::testing::TestParamInfo<VictoryCase>& p) { return std::string(p.param.name); });
 
@@ -245,7 +247,8 @@ TEST(EndOfLevelTest, ADefeatOutsideABattleShowsTheDefeatMenuAtOnce) {
     EXPECT_FALSE(e.offerOpen()) << "no offer";
     ASSERT_TRUE(e.menuOpen());
     EXPECT_EQ(e.menu().headerLabel->text, "DEFEATED!!");
-    EXPECT_EQ(e.menuChild("Desc").getComponent<engine::UIText>()->text, "Did you forget upgrading your army?");
+    EXPECT_EQ(e.menuChild("Desc").getComponent<engine::UIText>()->text, "Traps got them: let go and wait!")
+        << "an army lost on the way wanted timing, not upgrades";
     EXPECT_TRUE(e.menu().replayButton->activeSelf());
     EXPECT_FALSE(e.menu().nextButton->activeSelf());
     EXPECT_FALSE(e.menuChild("Gift").activeSelf());
@@ -286,6 +289,8 @@ TEST_P(BattleDefeatOfferTest, OnlyAWatchedVideoRevives) {
     if (!c.revived) {
         EXPECT_TRUE(e.menuOpen());
         EXPECT_EQ(e.menu().headerLabel->text, "DEFEATED!!");
+        EXPECT_EQ(e.menuChild("Desc").getComponent<engine::UIText>()->text, "Did you forget upgrading your army?")
+            << "a battle lost";
         EXPECT_TRUE(e.menu().replayButton->activeSelf());
         EXPECT_TRUE(e.level().armyList.empty());
     }
@@ -299,6 +304,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DefeatCase{"NoVideoIsReady", DesktopAds::Mode::None, Choice::WatchVideo, false, true},
                       DefeatCase{"SkipTheOffer", DesktopAds::Mode::Ready, Choice::SkipOffer, false, false}),
     [](const ::testing::TestParamInfo<DefeatCase>& p) { return std::string(p.param.name); });
+
+// The revive offer pictures the soldier that joins: the kind drawn when the offer opens, at its
+// level, is the one a watched video brings (an archer has a bow, a swordsman a sword).
+TEST(EndOfLevelTest, TheReviveOfferPicturesTheSoldierThatJoins) {
+    bool sawArcher = false, sawSwordman = false;
+    for (std::uint64_t seed = 0; seed < 8 && !(sawArcher && sawSwordman); ++seed) {
+        SCOPED_TRACE(seed);
+        EndOfLevel e;
+        engine::Random::seed(seed);
+        e.play(kStrongGoblins);
+        ASSERT_TRUE(e.loseTheBattle());
+        engine::Entity* avatar = e.offer().losePopup->findChild("Info/Soldier/Avatar");
+        ASSERT_TRUE(avatar);
+        const ArmyType offered = e.offer().reviveType();
+        const bool archer = offered == ArmyType::Archer;
+        (archer ? sawArcher : sawSwordman) = true;
+        EXPECT_EQ(avatar->findChild("Bow") != nullptr, archer) << "the picture is of the kind offered";
+        EXPECT_EQ(avatar->findChild("Sword") != nullptr, !archer);
+        engine::Time::setTimeScale(0.0f);
+        e.choose(Choice::WatchVideo);
+        ASSERT_EQ(e.level().armyList.size(), 1u);
+        const Character& joined = *e.level().armyList.front()->getComponent<Character>();
+        EXPECT_EQ(joined.type, offered) << "the soldier pictured is the one that joins";
+        EXPECT_EQ(joined.level, e.offer().reviveLevel());
+        engine::Time::setTimeScale(1.0f);
+    }
+    EXPECT_TRUE(sawArcher && sawSwordman) << "both kinds were offered over the seeds";
+}
 
 TEST(EndOfLevelTest, ARevivedSoldierFightsOnAndASecondDefeatOffersAgain) {
     EndOfLevel e;

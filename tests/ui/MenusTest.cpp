@@ -13,6 +13,7 @@
 #include "platform/ui/UIInputField.h"
 #include "support/TestWorld.h"
 #include "ui/IngameMenu.h"
+#include "ui/LevelSelectMenu.h"
 #include "ui/MainMenuUI.h"
 #include "ui/QuitPopup.h"
 #include "ui/UiManager.h"
@@ -29,7 +30,11 @@ const std::string kTutorial2 = "MainMenuUI/Tutorial_mainmenu_2";
 // The game as a player starts it: the main menu scene with its managers, run for a moment.
 class MenusTest : public ::testing::Test {
 protected:
-    MenusTest() { startMainMenu(); }
+    explicit MenusTest(bool cheats = false, const char* profile = nullptr) {
+        MainMenuUI::setCheatsEnabled(cheats);
+        if (profile) tw.data().write("player.dat", profile);
+        startMainMenu();
+    }
     ~MenusTest() override {
         engine::App::clearQuitRequest();
         MainMenuUI::setCheatsEnabled(false);
@@ -116,7 +121,7 @@ TEST(TutorialRestartTest, WatchedTutorialsStayAwayAfterARestartAndAreNotRecorded
     EXPECT_EQ(restarted.data().read("player.dat"), saved) << "nothing recorded twice";
 }
 
-TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
+TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndSaveThemWhenSwitched) {
     dismissMainMenuTutorials();
     click("MainMenuUI/OptionButton");
     ASSERT_TRUE(shown("UI/GameSettingMenu"));
@@ -133,12 +138,12 @@ TEST_F(MenusTest, SettingsShowTheSavedSwitchesAndOnlyTheMainMenuButtonSaves) {
     auto& music = *find("UI/GameSettingMenu/MusicEnableButton")->getComponent<engine::UIToggle>();
     EXPECT_TRUE(music.isOn);
     click("UI/GameSettingMenu/MusicEnableButton");
-    EXPECT_FALSE(DataGateway::player->getMusicConfig()) << "the switch reaches the profile in memory at once";
+    EXPECT_FALSE(DataGateway::player->getMusicConfig()) << "the switch reaches the profile at once";
+    EXPECT_EQ(savedProfile()["music"], false) << "and its file: leaving by back or by closing the window keeps it";
+    EXPECT_EQ(savedProfile()["sound"], true);
 
-    const std::string before = tw.data().read("player.dat");
     click("UI/GameSettingMenu/BackButton");
     EXPECT_FALSE(shown("UI/GameSettingMenu"));
-    EXPECT_EQ(tw.data().read("player.dat"), before) << "back does not save";
     EXPECT_EQ(ui().currentMenu.get(), ui().ingameMenu.get()) << "back shows the in-game menu again";
 
     click("UI/IngameMenu/PauseMenu/Panel/SettingsButton");
@@ -226,18 +231,33 @@ TEST_F(MenusTest, BackInALevelPausesInTheInGameMenuWhichResumesRestartsOrLeaves)
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
-TEST_F(MenusTest, BackOnTheEndOfLevelScreenLeavesTheChoiceToThePlayer) {
+// At the end of a level the back key does what its screens' way back does: it declines the
+// video offer, then leaves the victory or defeat menu for the main menu. It never pauses there.
+TEST_F(MenusTest, BackOnTheEndOfLevelScreensDeclinesTheOfferThenGoesHome) {
     dismissMainMenuTutorials();
-    playLevel();
-    ui().setMoveNotification(true);  // a notice shown last: the in-game menu is no current menu any more
-    ui().ShowEndgameMenu(false);
-    tw.frames(2);
-    EXPECT_FALSE(shown("UI/IngameMenu/LevelControls/PauseButton")) << "no pause button over the end of the level";
-    back();
-    EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "no pause over the end of the level";
-    EXPECT_FALSE(shown("UI/QuitPopup"));
-    EXPECT_EQ(tw.world().activeScene().name(), "BattleLevel");
-    EXPECT_FALSE(engine::App::quitRequested());
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "victory" : "defeat in battle");
+        playLevel();
+        ui().setMoveNotification(true);  // a notice shown last: the in-game menu is no current menu any more
+        if (won)
+            gm().currentLevelManager->OnVictory();
+        else
+            gm().currentLevelManager->OnLose();
+        tw.frames(2);
+        ASSERT_TRUE(shown("UI/AdsPopup")) << "the video offer";
+        EXPECT_FALSE(shown("UI/IngameMenu/LevelControls/PauseButton")) << "no pause button over the end of the level";
+        back();
+        EXPECT_FALSE(shown("UI/AdsPopup")) << "declined";
+        EXPECT_TRUE(shown("UI/EngameMenu"));
+        EXPECT_FALSE(shown("UI/IngameMenu/PauseMenu")) << "no pause over the end of the level";
+        EXPECT_EQ(ui().endgameMenu->headerLabel->text, won ? "VICTORY!!" : "DEFEATED!!");
+        back();
+        tw.frames(2);
+        EXPECT_EQ(tw.world().activeScene().name(), "MainMenu") << "home";
+        EXPECT_FALSE(shown("UI/EngameMenu"));
+        EXPECT_FALSE(shown("UI/QuitPopup"));
+        EXPECT_FALSE(engine::App::quitRequested());
+    }
 }
 
 TEST_F(MenusTest, TheLevelLabelsNameTheLevelAndHideInTheMainMenu) {
@@ -275,7 +295,11 @@ struct LevelFieldCase {
     const char* popup;  // the message it brings up; nullptr: nothing happens
 };
 
-class LevelFieldTest : public MenusTest, public ::testing::WithParamInterface<LevelFieldCase> {};
+// The number field is a developer's way to any level: there only with --cheats.
+class LevelFieldTest : public MenusTest, public ::testing::WithParamInterface<LevelFieldCase> {
+protected:
+    LevelFieldTest() : MenusTest(true) {}
+};
 
 TEST_P(LevelFieldTest, TheLevelFieldLoadsOnlyAWholeNumber) {
     dismissMainMenuTutorials();
@@ -307,6 +331,8 @@ TEST(MainMenuCheatsTest, TheTestButtonIsThereOnlyWithCheatsAndGivesGoldAndLevel5
         tw.frames(3);
         engine::Entity* button = tw.world().activeScene().find("MainMenuUI/TestButton");
         EXPECT_EQ(button != nullptr, cheats);
+        EXPECT_EQ(tw.world().activeScene().find("MainMenuUI/LevelField") != nullptr, cheats)
+            << "the number field opens any level: a developer's tool";
         if (!button) continue;
         tw.world().activeScene().find(kTutorial1)->getComponent<tutorial_image>()->CloseTutorial();
         tw.world().activeScene().find(kTutorial2)->getComponent<tutorial_image>()->CloseTutorial();
@@ -320,6 +346,87 @@ TEST(MainMenuCheatsTest, TheTestButtonIsThereOnlyWithCheatsAndGivesGoldAndLevel5
         EXPECT_EQ(saved["level"], 0) << "the level waits for the profile's next save";
     }
     MainMenuUI::setCheatsEnabled(false);
+}
+
+// The level select, on a save at Level 5 with results kept for Levels 0 and 2 (Level 1 was won
+// before results were kept).
+class LevelSelectTest : public MenusTest {
+protected:
+    LevelSelectTest()
+        : MenusTest(false, R"({"level": 5, "watchedTutorial": [0, 1], "levelResults": [
+            {"level": 0, "chests": 2, "chestsInLevel": 3, "soldiers": 2, "army": 2},
+            {"level": 2, "chests": 1, "chestsInLevel": 1, "soldiers": 1, "army": 3}]})") {
+        click("MainMenuUI/LevelsButton");
+    }
+    engine::Entity& tile(int level) {
+        engine::Entity* e = find("MainMenuUI/LevelSelect/Panel/Grid/Level " + std::to_string(level));
+        EXPECT_TRUE(e) << level;
+        return *e;
+    }
+    std::string text(int level, const char* child) {
+        return tile(level).findChild(child)->getComponent<engine::UIText>()->text;
+    }
+    bool has(int level, const char* child) { return tile(level).findChild(child)->activeSelf(); }
+};
+
+TEST_F(LevelSelectTest, ShowsEveryLevelWonWithItsResultTheNextToPlayAndTheRestLocked) {
+    ASSERT_TRUE(shown("MainMenuUI/LevelSelect"));
+    EXPECT_EQ(find("MainMenuUI/LevelSelect/Panel/Grid")->children().size(), gm().levelList.size());
+    EXPECT_EQ(text(0, "Number"), "0");
+    EXPECT_TRUE(has(0, "Won"));
+    EXPECT_EQ(text(0, "Stats/Chests/Text"), "2/3") << "chests taken of those in the level";
+    EXPECT_EQ(text(0, "Stats/Soldiers/Text"), "2/2") << "soldiers kept of the army";
+    EXPECT_EQ(text(2, "Stats/Soldiers/Text"), "1/3");
+    EXPECT_TRUE(has(1, "Won"));
+    EXPECT_FALSE(has(1, "Stats")) << "won before results were kept: no counts to show";
+    EXPECT_TRUE(has(5, "Next"));
+    EXPECT_FALSE(has(5, "Locked"));
+    const int last = static_cast<int>(gm().levelList.size()) - 1;
+    ASSERT_GT(last, 6);
+    for (int locked : {6, last}) {
+        EXPECT_TRUE(has(locked, "Locked")) << locked;
+        EXPECT_FALSE(has(locked, "Stats")) << locked;
+    }
+
+    click("MainMenuUI/LevelSelect/Panel/Grid/Level 6");
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "MainMenu") << "a locked level does not open";
+    click("MainMenuUI/LevelSelect/Panel/Grid/Level 2");
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "Level 2") << "a level won opens again";
+    EXPECT_EQ(gm().currentSceneIndex, 5) << "and the player's level stays";
+}
+
+TEST_F(LevelSelectTest, TheNextLevelOpensAndBackOrTheBackKeyCloses) {
+    click("MainMenuUI/LevelSelect/Panel/BackButton");
+    EXPECT_FALSE(shown("MainMenuUI/LevelSelect"));
+    click("MainMenuUI/LevelsButton");
+    back();
+    EXPECT_FALSE(shown("MainMenuUI/LevelSelect")) << "the back key closes it";
+    EXPECT_FALSE(shown("UI/QuitPopup")) << "and only it";
+    click("MainMenuUI/LevelsButton");
+    click("MainMenuUI/LevelSelect/Panel/Grid/Level 5");
+    tw.frames(2);
+    EXPECT_EQ(tw.world().activeScene().name(), "Level 5");
+}
+
+TEST_F(LevelSelectTest, MoreLevelsThanAPageHoldsTurnPagesAndOpenOnTheNextLevelsPage) {
+    click("MainMenuUI/LevelSelect/Panel/BackButton");
+    // Fifty levels, whatever the build holds today: two pages of 28.
+    gm().levelList.clear();
+    for (int i = 0; i < 50; ++i) gm().levelList.push_back("Level " + std::to_string(i));
+    gm().currentSceneIndex = 40;
+    click("MainMenuUI/LevelsButton");
+    auto& menu = *find("MainMenuUI/LevelSelect")->getComponent<LevelSelectMenu>();
+    ASSERT_EQ(menu.pageCount(), 2);
+    EXPECT_EQ(menu.page(), 1) << "the page of Level 40";
+    EXPECT_TRUE(find("MainMenuUI/LevelSelect/Panel/Grid/Level 40"));
+    EXPECT_FALSE(shown("MainMenuUI/LevelSelect/Panel/NextPage"));
+    click("MainMenuUI/LevelSelect/Panel/PreviousPage");
+    EXPECT_EQ(menu.page(), 0);
+    EXPECT_TRUE(find("MainMenuUI/LevelSelect/Panel/Grid/Level 0"));
+    EXPECT_FALSE(find("MainMenuUI/LevelSelect/Panel/Grid/Level 40"));
+    EXPECT_TRUE(shown("MainMenuUI/LevelSelect/Panel/NextPage"));
 }
 
 }  // namespace

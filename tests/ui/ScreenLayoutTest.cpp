@@ -26,6 +26,7 @@
 #include "ui/AdsPopup.h"
 #include "ui/ButtonUI.h"
 #include "ui/EndgameMenu.h"
+#include "ui/LevelSelectMenu.h"
 #include "ui/UiManager.h"
 #include "ui/tutorial_image.h"
 
@@ -442,6 +443,24 @@ TEST_P(ScreenLayoutTest, EveryScreenAndPopupFitsTheWindow) {
             screen->setActive(wasActive);
             tw.frames(2);
         }
+    }
+}
+
+// The level select with the longest counts a tile can show (an army of 119, a dozen chests), on
+// every page: a won tile with its counts, the next one, locked ones.
+TEST_P(ScreenLayoutTest, TheLevelSelectFitsTheWindow) {
+    startInMainMenu();
+    GameManager& gm = GameManager::Instance();
+    gm.currentSceneIndex = 3;
+    for (int level = 0; level < 3; ++level) DataGateway::player->data.levelResults.push_back({level, 12, 12, 119, 119});
+    engine::Entity* select = find("MainMenuUI/LevelSelect");
+    ASSERT_NE(select, nullptr);
+    LevelSelectMenu& menu = *select->getComponent<LevelSelectMenu>();
+    menu.Open();
+    for (int page = 0; page < menu.pageCount(); ++page) {
+        settle();
+        checkView({"level select, page " + std::to_string(page + 1), nullptr, "MainMenuUI/LevelSelect"}, *select);
+        menu.NextPage();
     }
 }
 

@@ -82,8 +82,8 @@ TEST_F(UiManagerTest, MenusComeAndGoThroughTheCurrentMenu) {
 }
 
 TEST_F(UiManagerTest, ALevelTheBuildLacksShowsTheNotReadyMessage) {
-    GameManager::Instance().LoadSceneByIndex(30);
-    EXPECT_EQ(ui().infoPopup->contentBox->text, "Level 30 isn't ready for now. We will update it soon!");
+    GameManager::Instance().LoadSceneByIndex(50);
+    EXPECT_EQ(ui().infoPopup->contentBox->text, "Level 50 isn't ready for now. We will update it soon!");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void onSignal(int) { g_interrupted = true; }
 constexpr double kDefaultFixedDt = 1.0 / 60.0;
 constexpr float kLongestFrame = 0.1f;  // a stall (debugger, dragged window) is not simulated whole
 constexpr double kScreenshotSeconds = 3.0;
-constexpr int kPausedWaitMs = 100;     // a paused window wakes this often to keep its picture
+constexpr int kPausedWaitMs = 1000;    // a paused game sleeps until an event, at most this long
 
 #ifdef __EMSCRIPTEN__
 // In the browser the page calls the frames, one per animation frame (platform/web/WebMainLoop.h).
@@ -137,6 +137,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
             if (!pollEvents(world)) return false;
             window_->fitFrameOnceKnown();
             showPausedNotice(world, window_->paused());
+            if (!window_->paused()) pausedFrameDrawn_ = false;
             if (window_->paused()) {
                 waitWhilePaused(world);
                 last = std::chrono::steady_clock::now();  // the pause is not a long frame
@@ -163,7 +164,7 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         // The frame ends with its present: the picture is on its way to the screen now.
         if (frames == 1 && options_.reportFirstFrame) reportFirstFrame();
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
-        if (quitRequest_) {
+        if (QuitRequest::asked()) {
             Log::info("Quit requested");
             return false;
         }
@@ -245,9 +246,20 @@ void App::showPausedNotice(World& world, bool show) {
     }
 }
 
+// A paused game has nothing new to show: it sleeps until the system has something to say (focus
+// back, the window shown or uncovered, quit) and draws its picture again only then, and never
+// while minimised. Redrawing on a timer kept a minimised game at a quarter of a core.
 void App::waitWhilePaused(World& world) {
-    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+    const bool woken = SDL_WaitEventTimeout(nullptr, kPausedWaitMs) == 1;
+    if (!redrawWhilePaused(woken, window_->minimised(), pausedFrameDrawn_)) return;
+    pausedFrameDrawn_ = true;
     if (auto* render = world.system<RenderSystem>()) render->redraw();
+}
+
+bool App::redrawWhilePaused(bool woken, bool minimised, bool drawnSincePause) {
+    if (minimised) return false;
+    // The first paused frame shows the "Paused" notice; later ones only what an event changed.
+    return woken || !drawnSincePause;
 }
 
 bool App::writeScreenshot(World& world) {

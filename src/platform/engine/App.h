@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/QuitRequest.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -59,11 +60,15 @@ public:
 
     // Asks the running app to stop after the current frame, as closing its window does. Works
     // from anywhere (game code, the input script); a headless test world reads the request.
-    static void requestQuit() { quitRequest_ = true; }
-    static bool quitRequested() { return quitRequest_; }
-    static void clearQuitRequest() { quitRequest_ = false; }
+    static void requestQuit() { QuitRequest::ask(); }
+    static bool quitRequested() { return QuitRequest::asked(); }
+    static void clearQuitRequest() { QuitRequest::clear(); }
 
     static std::string defaultAssetsDir();
+
+    // Whether a paused run draws its picture again after a wait: when an event woke it (or the
+    // pause has not been drawn yet), never while minimised.
+    static bool redrawWhilePaused(bool woken, bool minimised, bool drawnSincePause);
 
     // While set, frames advance by this fixed time whatever the clock says, as in a headless run:
     // a level played this way replays frame for frame from its recorded input (the editor's
@@ -81,8 +86,8 @@ private:
     AppOptions options_;
     std::unique_ptr<Window> window_;  // none when headless
     int pausedNotice_ = 0;  // the overlay's id while it is shown
+    bool pausedFrameDrawn_ = false;  // the current pause's picture is on the screen
     bool quitRequested_ = false;
-    static inline bool quitRequest_ = false;
     static inline std::optional<double> fixedFrameTime_;
     int exitCode_ = 0;
 };

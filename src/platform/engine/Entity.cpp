@@ -1,6 +1,7 @@
 #include "platform/engine/Entity.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/Lifecycle.h"
@@ -283,6 +284,9 @@ TreeIndex& Entity::treeIndex() const {
 }
 
 Component& Entity::attach(std::unique_ptr<Component> component) {
+    // Its hooks would run on an entity whose memory goes at once (destroyed entities are freed
+    // as their destruction is applied): whoever still holds it kept a raw pointer.
+    assert(isAlive() && "a component added to a destroyed entity");
     component->entity_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));

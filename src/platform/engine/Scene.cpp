@@ -1,6 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -23,6 +24,7 @@ Entity* Scene::find(std::string_view path) const {
 }
 
 Entity& Scene::addRoot(std::unique_ptr<Entity> entity) {
+    assert(walks_ == 0 && "a root added to a scene while a pass walks its roots");
     entity->linkParent(nullptr);
     entity->scene_ = this;
     roots_.push_back(std::move(entity));
@@ -30,6 +32,7 @@ Entity& Scene::addRoot(std::unique_ptr<Entity> entity) {
 }
 
 std::unique_ptr<Entity> Scene::removeRoot(const Entity& entity) {
+    assert(walks_ == 0 && "a root removed from a scene while a pass walks its roots");
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &entity; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<Entity> out = std::move(*it);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,21 +33,38 @@ public:
     Entity& addRoot(std::unique_ptr<Entity> entity);
     std::unique_ptr<Entity> removeRoot(const Entity& entity);
 
-    // Each root and its index of its tree (made again first where stale), in root order.
+    // Each root and its index of its tree (made again first where stale), in root order. The
+    // visitor must not add or remove roots (a debug build stops it).
     template <class F>
     void forEachRootIndex(F&& visit) const {
+        const Walk walk(*this);
         for (const auto& root : roots_) visit(*root, root->treeIndex());
     }
 
     // Every component of type T on an active entity, active and enabled, in tree order.
     template <class T>
     void collect(std::vector<T*>& out) const {
+        const Walk walk(*this);
         for (const auto& root : roots_)
             for (Component* c : root->treeIndex().ofType(T::staticType()))
                 if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
     }
 
 private:
+    // Marks a walk over the roots: a pass that changes the list it walks would skip a root or
+    // read a freed one, so addRoot and removeRoot assert there is none.
+    class Walk final {
+    public:
+        explicit Walk(const Scene& scene) : scene_(scene) { ++scene_.walks_; }
+        ~Walk() { --scene_.walks_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        const Scene& scene_;
+    };
+    mutable int walks_ = 0;
+
     std::string name_;
     std::string path_;
     int buildIndex_;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/engine/App.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QuitRequest.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -173,7 +173,7 @@ bool InputSystem::apply(const InputEvent& e) {
         case Kind::Click:
             return true;  // expanded before it gets here
         case Kind::Quit:
-            App::requestQuit();
+            QuitRequest::ask();
             return true;
     }
     return true;

@@ -90,6 +90,7 @@ public:
     void handleEvent(const SDL_Event& event);
 
     bool paused() const { return pauseWhenInactive_ && (unfocused_ || minimised_ || background_); }
+    bool minimised() const { return minimised_; }
     // Runs with a frame or time limit (tests, recordings) must finish: they do not pause.
     void setPauseWhenInactive(bool pause) { pauseWhenInactive_ = pause; }
 

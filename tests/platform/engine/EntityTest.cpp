@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/engine/Entity.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/TreeIndex.h"
+#include "RecordingComponent.h"
 #include "support/TestWorld.h"
 
 using engine::Entity;
@@ -217,3 +222,33 @@ TEST(EntityTest, ComponentLookupsFollowTreeOrderAndActiveFlags) {
 }
 
 }  // namespace
+
+// The engine's invariants, held by asserts in debug builds (asserts are compiled out of release).
+TEST(EntityDeathTest, APassThatAddsARootToTheSceneItWalksStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+    EXPECT_DEATH(
+        {
+            TestWorld tw;
+            tw.world().createEntity("A");
+            tw.world().activeScene().forEachRootIndex(
+                [&](const Entity&, engine::TreeIndex&) { tw.world().createEntity("B"); });
+        },
+        "a root added to a scene while a pass walks its roots");
+#endif
+}
+
+TEST(EntityDeathTest, AComponentAddedToADestroyedEntityStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+    EXPECT_DEATH(
+        {
+            auto entity = std::make_unique<Entity>("Gone");
+            engine::Lifecycle::destroyTree(*entity);
+            entity->addComponent<Recorder>();
+        },
+        "a component added to a destroyed entity");
+#endif
+}
