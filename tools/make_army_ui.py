@@ -40,8 +40,8 @@ ATK_COLOUR = "#ff8a7a"
 DEF_COLOUR = "#8fbaff"
 HP_COLOUR = "#8fdc6e"
 
-# The smallest text is 22 units: 13.75 pixels at 800x600 (the canvas drawn at 0.625), 8.25 at 480x320.
-SMALL = 22
+# The smallest text is 24 units: 15 pixels at 800x600 (the canvas drawn at 0.625), 9 at 480x320.
+SMALL = 24
 BODY = 24
 LABEL = 26
 
@@ -135,7 +135,7 @@ def card(name, x, caption, kind, level):
                 {"type": "ArmyCard", "trainButtonColor": "uiButton", "trainTextColor": "uiText",
                  "upgradeButtonColor": "uiButtonAccent", "upgradeTextColor": "uiTextDark"},
                 children=[
-        node("Caption", top_left(0, 2, w, 28), text(caption, SMALL, "uiTextMuted")),
+        node("Caption", top_left(0, 1, w, 30), text(caption, SMALL, "uiTextMuted")),
         node("Name", top_left(8, 30, w - 16, 58), text("%s (Lvl.%d)" % (kind, level), BODY)),
         node("AvatarBackdrop", top_left((w - 92) / 2, 90, 92, 92),
              image(AVATAR_BACK, "Circle", outline="outline", width=3)),
@@ -158,7 +158,7 @@ def card(name, x, caption, kind, level):
                  image("#00000000", "RoundedRect", radius=28, outline="gold", width=9)),
             node("Body", top_left((w - 92) / 2, 132, 92, 72), image("gold", radius=12, outline="goldDark")),
             node("Keyhole", top_left((w - 16) / 2, 154, 16, 28), image("outline", radius=8, outline=None)),
-            node("Hint", rect_transform((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 8), size=(-20, 82)),
+            node("Hint", rect_transform((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 4), size=(-16, 92)),
                  text("Buy all 3 upgrades to unlock", SMALL, "uiText")),
         ]),
     ])
@@ -261,7 +261,7 @@ def limit_info():
         node("Label", top_left(16, 4, 300, 30), text("ARMY SIZE", SMALL + 2, "uiTextMuted", align="Left")),
         node("PopulationInfo", rect_transform((0, 0.5), pos=(160, -6), size=(290, 70)),
              text("2/5", 50, "uiText", shadow=True)),
-        node("Caption", rect_transform((0, 0), pivot=(0.5, 0), pos=(160, 6), size=(240, 30)),
+        node("Caption", rect_transform((0, 0), pivot=(0.5, 0), pos=(160, 4), size=(260, 32)),
              text("trained / slots", SMALL, "uiTextMuted", bold=False)),
         node("AddSlotButton", rect_transform((1, 0.5), pivot=(1, 0.5), pos=(-16, -8), size=(250, 110)),
              image("uiButtonAccent", radius=16, outline="goldDark", catch=True), {"type": "UIButton"},

@@ -194,8 +194,9 @@ def toggle(name, text, y):
 def settings_menu():
     # The switches and the main-menu button are direct children: the menu finds them by name.
     return node("GameSettingMenu", [over_window(), img("uiDim", outline=None, raycast=True), {"type": "GameSettingMenu"}], [
-        panel("Panel", (560, 480), [
-            label("Title", "Settings", rt((0.5, 1), (0, -58), (480, 70)), size=46, bold=True),
+        # Over the pause menu it covers that menu's panel whole (520x560): nothing of it peeks out.
+        panel("Panel", (560, 580), [
+            label("Title", "Settings", rt((0.5, 1), (0, -70), (480, 70)), size=46, bold=True),
         ]),
         *toggle("MusicEnableButton", "Music", 90),
         *toggle("SoundEnableButton", "Sound", 0),

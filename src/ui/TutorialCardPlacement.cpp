@@ -1,6 +1,7 @@
 #include "ui/TutorialCardPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/GameManager.h"
 #include "level/CheckpointManager.h"
@@ -91,11 +92,11 @@ void TutorialCardPlacement::place() {
         for (const engine::Rect& r : keep) area += overlapArea(box, r);
         return area;
     };
-    const float here = covered(atBottom_);
-    if (here <= 0.0f) {
-        moveTo(atBottom_);
+    // The top is the card's place; the bottom only while the top would hide something there.
+    const float top = covered(false);
+    if (top <= 0.0f) {
+        moveTo(false);
         return;
     }
-    const float there = covered(!atBottom_);
-    moveTo(there < here ? !atBottom_ : atBottom_);
+    moveTo(covered(true) < top);
 }

@@ -40,6 +40,11 @@ fi
 grep -q '^MIT License' "$prefix/share/doc/hookbridge/LICENSE" 2>/dev/null || fail "share/doc/hookbridge/LICENSE is not the MIT licence"
 grep -q '<project_license>MIT AND Bitstream-Vera</project_license>' "$prefix/share/metainfo/$app_id.metainfo.xml" ||
   fail "the AppStream file does not name the licences"
+# Its screenshots are the pictures in docs/screens, by name.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for shot in $(grep -o '<image>[^<]*</image>' "$prefix/share/metainfo/$app_id.metainfo.xml" | sed 's/<[^>]*>//g'); do
+  [ -f "$source_dir/docs/screens/$(basename "$shot")" ] || fail "AppStream screenshot $(basename "$shot") is not in docs/screens"
+done
 
 # Each hicolor size holds a PNG of that size.
 png_size() {

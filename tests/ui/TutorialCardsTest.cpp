@@ -6,6 +6,8 @@
 
 #include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/CheckpointManager.h"
+#include "platform/render/Camera.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIText.h"
@@ -59,8 +61,7 @@ struct Window {
 };
 
 // In each of the first levels, at each window size, the card that says to drag the hook onto the
-// flag leaves the flag, the hook and the rope's start in sight. In Level 2 the flag is up on the
-// right, where the card sits at first: the card moves to the bottom.
+// flag leaves the flag, the hook and the rope's start in sight.
 TEST_F(TutorialCardsTest, TheCardsLeaveTheFlagTheHookAndTheRopeInSight) {
     start(1280, 720);
     for (const Window size : {Window{1280, 720}, Window{800, 600}, Window{1920, 1080}}) {
@@ -75,12 +76,30 @@ TEST_F(TutorialCardsTest, TheCardsLeaveTheFlagTheHookAndTheRopeInSight) {
                 for (const engine::Rect& r : keep)
                     EXPECT_FALSE(overlap(face(id), r)) << id << " covers (" << r.x << ", " << r.y << ")";
             }
-            const auto* placement = find(kCards + "ingame_1/tutorial_image")->getComponent<TutorialCardPlacement>();
-            if (level == 2) {
-                EXPECT_TRUE(placement->atBottom());
-            }
+
         }
     }
+}
+
+// A flag up where the card sits at first (as in Level 2 at 1280x720): the card moves to the
+// bottom, and back up once the top is clear.
+TEST_F(TutorialCardsTest, ACardOverTheFlagMovesToTheBottom) {
+    start(1280, 720);
+    playLevel(0);
+    const auto* placement = find(kCards + "ingame_1/tutorial_image")->getComponent<TutorialCardPlacement>();
+    ASSERT_FALSE(placement->atBottom());
+    CheckpointManager* flag = tw.world().findObjectsOfType<CheckpointManager>().front();
+    const engine::Vec3 home = flag->entity().localPosition();
+    const engine::Rect top = face("ingame_1");
+    const engine::Vec2 under = engine::Camera::main()->screenToWorld({top.x + top.w * 0.5f, top.y + top.h * 0.5f});
+    flag->entity().setPosition({under.x, under.y, home.z});
+    tw.frames(2);
+    EXPECT_TRUE(placement->atBottom());
+    for (const engine::Rect& r : TutorialCardPlacement::thingsToKeepInSight())
+        EXPECT_FALSE(overlap(face("ingame_1"), r)) << "covers (" << r.x << ", " << r.y << ")";
+    flag->entity().setLocalPosition(home);
+    tw.frames(2);
+    EXPECT_FALSE(placement->atBottom());
 }
 
 // "Drag the hook onto the flag" goes once the hook is on the flag (the move notice shows), and is
