@@ -14,7 +14,9 @@
 #include "data/DataManager.h"
 #include "editor/LevelDocument.h"
 #include "editor/LevelShare.h"
+#include "platform/audio/SoundCacheFile.h"
 #include "platform/engine/DataFolder.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneLoader.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/DesktopGamesService.h"
+#include "platform/services/ServiceCallbacks.h"
 
 namespace fuzzing {
 
@@ -118,6 +121,61 @@ void inputScript(const std::uint8_t* data, std::size_t size) {
     std::string error;
     if (!engine::Resources::parseJson(textOf(data, size), "fuzz.json", doc, error)) return;
     (void)engine::InputScript::parse(doc, "fuzz.json", error);
+}
+
+void gamesServiceRecord(const std::uint8_t* data, std::size_t size) {
+    setUp();
+    using engine::services::DesktopGamesService;
+    const std::string folder = engine::dataFolder();
+    writeAll(folder + "/" + DesktopGamesService::kFileName, textOf(data, size));
+    engine::LogCapture quiet;
+    // Held across runs, as a run of the game holds its service: the writer thread is started
+    // once, not once an input.
+    static DesktopGamesService keeper;
+    {
+        DesktopGamesService service;
+        service.authenticate([](engine::services::SignInStatus) {});
+        service.update(0.0);  // signed in
+        service.incrementEvent("event_fuzz", 3);
+        service.incrementAchievement("achievement_fuzz", 2, {});
+        service.unlockAchievement("achievement_fuzz", {});
+        service.reportScore("leaderboard_fuzz", 7, {});
+        (void)service.history();
+        service.waitForWrites();
+    }
+    DesktopGamesService again;
+    (void)again.eventCount("event_fuzz");
+    // The answers wait for a frame that never comes here; held over millions of runs they would
+    // look like a leak (and make every run a leak check).
+    engine::services::ServiceCallbacks::deliverPending();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove(entry.path(), ec);
+}
+
+void soundCacheFile(const std::uint8_t* data, std::size_t size) {
+    setUp();
+    const std::string bytes = textOf(data, size);
+    std::vector<std::int16_t> samples;
+    // As the clip of a one-second stereo recipe would read it.
+    (void)engine::SoundCacheFile::decode(bytes, 0x5eed5eed5eed5eedull, 88200, samples);
+    // As the header claims, so that the fuzzer reaches the checksum and the samples.
+    if (size >= engine::SoundCacheFile::kHeaderBytes) {
+        std::uint64_t hash = 0, count = 0;
+        for (int i = 0; i < 8; ++i) {
+            hash |= static_cast<std::uint64_t>(data[16 + i]) << (8 * i);
+            count |= static_cast<std::uint64_t>(data[24 + i]) << (8 * i);
+        }
+        if (count <= size) (void)engine::SoundCacheFile::decode(bytes, hash, static_cast<std::size_t>(count), samples);
+    }
+    // Through the file reader, bounded by the file size of that clip.
+    const std::string file = engine::dataFolder() + "/fuzz.pcm";
+    writeAll(file, bytes);
+    std::string read;
+    if (engine::readFileUpTo(file, engine::SoundCacheFile::fileSize(88200), "a sound cache file", read).ok())
+        (void)engine::SoundCacheFile::decode(read, 0x5eed5eed5eed5eedull, 88200, samples);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
 }
 
 void sharedLevel(const std::uint8_t* data, std::size_t size) {

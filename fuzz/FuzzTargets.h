@@ -20,6 +20,12 @@ void sceneFile(const std::uint8_t* data, std::size_t size);
 void saveFiles(const std::uint8_t* data, std::size_t size);
 // The bytes as an input script of timed pointer, click and key events.
 void inputScript(const std::uint8_t* data, std::size_t size);
+// The bytes as the games-service record: read when signing in, reported to (events,
+// achievements, a score), written by the service's writer, and read again by a new service.
+void gamesServiceRecord(const std::uint8_t* data, std::size_t size);
+// The bytes as a sound cache file: read through the bounded reader and checked against a clip's
+// recipe hash and sample count, both as a real clip would and as the file's own header claims.
+void soundCacheFile(const std::uint8_t* data, std::size_t size);
 // The bytes as a shared level: as a level code (the editor's paste) and as a level file (its
 // import), and what reads is taken into My levels.
 void sharedLevel(const std::uint8_t* data, std::size_t size);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "app/GameTypes.h"
 #include "app/LevelProbe.h"
@@ -14,6 +15,7 @@
 #include "level/LevelValidator.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/EngineModules.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
@@ -25,15 +27,32 @@
 
 namespace {
 
+// One of the two numbers of --window: digits only, read without wrapping (sscanf's %d would
+// make 4294967776 a 480); false beyond `most`.
+bool windowSide(std::string_view text, int most, int& out) {
+    if (text.empty() || text.size() > 6) return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > most) return false;
+    out = value;
+    return true;
+}
+
 // "1280x720" into its two numbers; "" when it reads well, otherwise what is wrong. Below the
-// window's minimum the game's screens no longer fit.
+// window's minimum the game's screens no longer fit; above its maximum (an 8K display, the
+// largest there is) a frame alone would take hundreds of megabytes.
 std::string parseWindowSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char tail = 0;
     constexpr int minW = engine::Window::kMinWidth, minH = engine::Window::kMinHeight;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < minW || h < minH || w > 16384 || h > 16384)
+    constexpr int maxW = engine::Window::kMaxWidth, maxH = engine::Window::kMaxHeight;
+    const auto x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !windowSide(std::string_view(text).substr(0, x), maxW, w) ||
+        !windowSide(std::string_view(text).substr(x + 1), maxH, h) || w < minW || h < minH)
         return "--window takes WIDTHxHEIGHT, at least " + std::to_string(minW) + "x" + std::to_string(minH) +
-               " (for example 1280x720)";
+               " and at most " + std::to_string(maxW) + "x" + std::to_string(maxH) + " (for example 1280x720)";
     width = w;
     height = h;
     return {};
@@ -45,7 +64,8 @@ bool isLevelRequest(const std::string& scene) {
     if (scene.rfind("Level", 0) == 0) return true;
     const bool isFile = scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
     std::string text;
-    return isFile && engine::readFile(scene, text) && text.find("\"PhaseManager\"") != std::string::npos;
+    return isFile && engine::readFile(scene, engine::FileKind::Scene, text).ok() &&
+           text.find("\"PhaseManager\"") != std::string::npos;
 }
 
 // CLI11's ranges let NaN through (every comparison with it is false), and "inf" reads as a number.
@@ -95,7 +115,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, GameOptions& options)
     cli.add_option("--screenshot", app.screenshot, "Write a PNG of the last frame (without --frames or --seconds: after 3 s)");
     cli.add_option("--input", app.input, "Play this input script (JSON: pointer, click and key events over time)");
     auto* windowOpt = cli.add_option("--window", window,
-                                     "Window size, WIDTHxHEIGHT, at least 480x320 (default: what fits the screen, "
+                                     "Window size, WIDTHxHEIGHT, 480x320 to 7680x4320 (default: what fits the screen, "
                                      "up to 1280x720)");
     cli.add_flag("--fullscreen", app.fullscreen, "Start in fullscreen");
     cli.add_option("--ads", app.adsMode, "Desktop rewarded videos: ready (default), none (never ready) or fail")

@@ -7,17 +7,18 @@
 
 #include "data/DataGateway.h"
 #include "platform/engine/DataFolder.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/JsonNumber.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
 
 bool DataManager::readDocument(const std::string& path, nlohmann::ordered_json& doc) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return false;
     std::string text;
-    if (!engine::readFile(path, text)) {
-        keepBrokenFile(path, "it cannot be read");
+    const engine::FileRead read = engine::readFile(path, engine::FileKind::Save, text);
+    if (read.status == engine::ReadStatus::Missing) return false;
+    if (!read.ok()) {
+        keepBrokenFile(path, read.problem);
         return false;
     }
     doc = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);

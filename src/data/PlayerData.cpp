@@ -101,6 +101,7 @@ void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
                         std::to_string(start));
         data.armyLimit = start;
     }
+    DataManager::clampField("armyLimit", data.armyLimit, 0, PlayerData::kMostArmyLimit, notes);
     std::vector<Tutorial::id> kept;
     for (const Tutorial::id id : data.watchedTutorial) {
         const int number = static_cast<int>(id);

@@ -23,6 +23,7 @@ void PlayerDataGateway::addGold(int amount) {
 
 bool PlayerDataGateway::addArmySlot(int price) {
     if (price == -1) price = Global::SLOT_PRICE;
+    if (armySlotsFull()) return false;  // also what keeps the limit from wrapping around
     if (data.gold < price) return false;
     // Through AdjustGold, so the gold display hears of the payment before the limit changes.
     Global::AdjustGold(-price);

@@ -29,9 +29,11 @@ public:
     void addGold(int amount);
 
     // Buys one more army slot; -1 means the usual slot price. False, with nothing changed, when
-    // the player cannot pay.
+    // the limit is already PlayerData::kMostArmyLimit or the player cannot pay.
     bool addArmySlot(int price);
     int getArmyLimit() const { return data.armyLimit; }
+    // Whether the limit has reached the most the popup sells (no slot can be bought).
+    bool armySlotsFull() const { return data.armyLimit >= PlayerData::kMostArmyLimit; }
 
     bool getMusicConfig() const { return data.music; }
     bool getSoundConfig() const { return data.sound; }

@@ -6,13 +6,12 @@
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
 #include "core/GameManager.h"
+#include "editor/LevelRehearsal.h"
 #include "level/BattleArea.h"
 #include "level/LevelManager.h"
 #include "level/StartBattlePhasePopup.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "puzzle/RopeBridge.h"
 #include "services/GPGS.h"
@@ -171,7 +170,9 @@ void PhaseManager::ClearTraps() {
 
 void PhaseManager::PhaseComplete() {
     if (rope) rope->entity().destroy();
-    if (phaseType == Global::phaseType::PUZZLE) GPGS::Instance().APuzzlePhaseEnded(*this);
+    // A test-play or a player's own level reports nothing to the games service: its chests are
+    // no achievement of the campaign.
+    if (phaseType == Global::phaseType::PUZZLE && !LevelRehearsal::current()) GPGS::Instance().APuzzlePhaseEnded(*this);
     ClearTraps();
     UiManager::Instance().setMoveNotification(false);
     if (currentLevelManager) currentLevelManager->MoveToNextPhase();

@@ -103,3 +103,22 @@ TEST(CommandLineTest, AWindowSmallerThanTheMinimumIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beyond an 8K display a window costs gigabytes; and a number too long for an int must not wrap
+// around into a small one (4294967776 is 2^32 + 480).
+TEST(CommandLineTest, AWindowLargerThanTheMaximumOrNotAPairOfNumbersIsRefused) {
+    testing_support::TempDir data;
+    for (const std::string size : {"4294967776x720", "1280x4294967616", "16384x16384", "7681x720", "1280x4321",
+                                   "-1280x720", "+1280x720", "1280x 720", "1280X720", "1280x720x", "99999999999x720"}) {
+        const RunResult r = runGame("--headless --frames 1 --window '" + size + "' --data-dir '" + data.path() + "'");
+        EXPECT_EQ(r.exitCode, 2) << size << "\n" << r.output;
+        EXPECT_NE(r.output.find("at least 480x320 and at most 7680x4320"), std::string::npos) << size << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Stopped after"), std::string::npos) << size;
+    }
+    const RunResult largest = runGame("--headless --frames 1 --window 7680x4320 --data-dir '" + data.path() + "'");
+    EXPECT_EQ(largest.exitCode, 0) << largest.output;
+}
+
+}  // namespace

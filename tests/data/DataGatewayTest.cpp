@@ -108,6 +108,14 @@ const OutOfRange kOutOfRange[] = {
          EXPECT_EQ(DataGateway::army->getTotalTrainedArmy(), 2);
      },
      {"field \"armyLimit\" was -2, loaded as 5"}},
+    // More than the popup ever sells: the largest limit, and the trained soldiers follow it.
+    {"ArmyLimitBeyondWhatTheShopSells", "player.dat", R"({"gold": 12, "armyLimit": 2147483647})",
+     [] {
+         EXPECT_EQ(DataGateway::player->getArmyLimit(), PlayerData::kMostArmyLimit);
+         EXPECT_TRUE(DataGateway::player->armySlotsFull());
+         EXPECT_EQ(DataGateway::player->GetGold(), 12);
+     },
+     {"field \"armyLimit\" was 2147483647, loaded as 100"}},
     {"UnknownAndRepeatedTutorials", "player.dat", R"({"watchedTutorial": [2, 9, 0, 2, -1, 0, 6]})",
      [] {
          EXPECT_EQ(DataGateway::player->data.watchedTutorial,

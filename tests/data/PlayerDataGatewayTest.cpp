@@ -123,6 +123,32 @@ TEST_F(PlayerDataGatewayTest, ASlotThatCannotBeAffordedChangesNothing) {
     EXPECT_FALSE(dir.exists("player.dat"));
 }
 
+// The last slot sells; past it nothing does, with gold to spare, so the limit cannot pass the
+// bound nor wrap around.
+TEST_F(PlayerDataGatewayTest, NoSlotSellsPastTheLargestLimit) {
+    PlayerDataGateway& player = live();
+    player.data.gold = 1000;
+    player.data.armyLimit = PlayerData::kMostArmyLimit - 1;
+    EXPECT_FALSE(player.armySlotsFull());
+    EXPECT_TRUE(player.addArmySlot(-1));
+    EXPECT_EQ(player.getArmyLimit(), PlayerData::kMostArmyLimit);
+    EXPECT_TRUE(player.armySlotsFull());
+    int announcements = 0;
+    const engine::ScopedSubscription<> gold(Global::OnGoldChange,
+                                            Global::OnGoldChange.subscribe([&] { ++announcements; }));
+    const engine::ScopedSubscription<int> limit(player.OnLimitChaned,
+                                                player.OnLimitChaned.subscribe([&](int) { ++announcements; }));
+    const std::string saved = dir.read("player.dat");
+
+    EXPECT_FALSE(player.addArmySlot(-1));
+    EXPECT_FALSE(player.addArmySlot(1));
+
+    EXPECT_EQ(player.getArmyLimit(), PlayerData::kMostArmyLimit);
+    EXPECT_EQ(player.GetGold(), 800);
+    EXPECT_EQ(announcements, 0);
+    EXPECT_EQ(dir.read("player.dat"), saved);
+}
+
 TEST_F(PlayerDataGatewayTest, ABoughtSlotPaysFirstThenRaisesTheLimitAndSavesBoth) {
     struct Case {
         int gold, price, goldAfter;

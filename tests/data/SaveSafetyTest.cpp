@@ -3,13 +3,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "core/ArmyType.h"
+#include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "data/DataManager.h"
 #include "data/PlayerData.h"
@@ -171,6 +176,76 @@ TEST(SaveSafetyTest, ArmyCountsAndLevelsLoadWithinWhatTheGameHas) {
     EXPECT_EQ(DataGateway::army->getCurrentUpgradeLevel(ArmyType::Archer), 6);
     EXPECT_EQ(log.count(LogLevel::Warning), 0);
 }
+
+// A hand-edited save that asks for more than the game ever sells (a million soldiers spawned at
+// every level start used to exhaust the memory): Level 1 starts with the largest army the popup
+// sells, and the log says why.
+TEST(SaveSafetyTest, AHugeArmyInAHandEditedSaveStartsLevelOneWithTheLargestArmy) {
+    TestWorld tw;
+    tw.data().write("player.dat", R"({"level": 1, "armyLimit": 2147483647})");
+    tw.data().write("armyTrainedSwordman.dat", R"({"amount": 1000000})");
+    tw.data().write("armyTrainedArcher.dat", R"({"amount": 1000000})");
+    engine::LogCapture log;
+    tw.world().scenes().loadScene("MainMenu");
+    tw.frames(2);
+    GameManager::Instance().LoadSceneByIndex(1);
+    tw.frames(10);
+    ASSERT_EQ(tw.world().activeScene().name(), "Level 1");
+    EXPECT_EQ(GameManager::Instance().playerArmyOnScene.size(), static_cast<std::size_t>(PlayerData::kMostArmyLimit));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Saved file " + tw.data().file("player.dat") +
+                                                    ": field \"armyLimit\" was 2147483647, loaded as 100"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "Saved army: 1000000 trained Swordman do not fit the army limit; using 100"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Saved army: 1000000 trained Archer do not fit the army limit; using 0"));
+}
+
+// Something other than a save where a save is expected (a FIFO would hang the start for good,
+// /dev/zero never end): moved aside unread with the warning every unreadable save gets, the
+// defaults used, and the next save a plain file of its own.
+struct NotASaveCase {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    const char* problem;
+};
+
+class NotASaveTest : public ::testing::TestWithParam<NotASaveCase> {};
+
+TEST_P(NotASaveTest, IsMovedAsideUnreadAndTheDefaultsLoad) {
+    for (const char* name : {"player.dat", "armyTrainedArcher.dat"}) {
+        SCOPED_TRACE(name);
+        TempDir data;
+        engine::setDataFolder(data.path());
+        GetParam().plant(data.file(name));
+        engine::LogCapture log;
+        DataGateway::Init();
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "Saved file " + data.file(name) + " cannot be read (" +
+                                                        GetParam().problem + "); kept it as " + data.file(name) +
+                                                        ".broken and using the defaults"))
+            << (log.lines().empty() ? "" : log.lines().front().text);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(data.file(name) + ".broken")));
+        EXPECT_EQ(DataGateway::player->getArmyLimit(), 5);
+        EXPECT_EQ(DataGateway::army->getTrainedArmyInfo(ArmyType::Archer), 1);
+        DataGateway::player->save();
+        DataGateway::army->saveTrainedData();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data.file(name))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InsteadOfASave, NotASaveTest,
+    ::testing::Values(
+        NotASaveCase{"Fifo", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+                     "it is a FIFO, not a file"},
+        NotASaveCase{"LinkToDevZero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); },
+                     "it is a character device, not a file"},
+        NotASaveCase{"Folder", [](const std::string& f) { fs::create_directory(f); }, "it is a folder, not a file"},
+        NotASaveCase{"PastTheSaveBound",
+                     [](const std::string& f) {
+                         std::ofstream(f) << "{\"armyLimit\": 50, \"amount\": 50, \"pad\": \"";
+                         fs::resize_file(f, 64 * 1024 + 1);
+                     },
+                     "it holds more than 64 KiB, the most a saved file may hold"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Every level the records allow has its soldier template.
 TEST(SaveSafetyTest, EverySavedLevelHasASoldierToSpawn) {

@@ -184,4 +184,22 @@ TEST(EditorPlay, ALevelMadeInTheEditorIsVerifiedValidatesAndItsReplayWins) {
     EXPECT_EQ(ended[0].rfind("level \"My level\" ended: victory", 0), 0u) << ended[0];
 }
 
+// Closing the window keeps what was made: the editor saves as it goes, never asking.
+TEST(EditorPlay, ClosingTheWindowKeepsTheLevel) {
+    TempDir data, scripts;
+    const json script{{"events",
+                       {{{"t", 0.5}, {"click", "Editor/EditorUI/Palette/Buttons/Add chest"}},
+                        {{"t", 0.8}, {"click", "Editor/EditorUI/Palette/Buttons/Add laser"}},
+                        {{"t", 1.2}, {"quit", true}}}}};
+    scripts.write("close.json", script.dump());
+    const auto run = testing_support::runGame("--headless --data-dir " + quoted(data.path()) + " --edit --input " +
+                                              quoted(scripts.file("close.json")) + " --seconds 5");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const json kept = readJson(data.file("levels/My level.json"));
+    ASSERT_TRUE(kept.is_object()) << run.output;
+    const std::string text = kept.dump();
+    EXPECT_NE(text.find("Prefabs/Puzzle/RewardChest"), std::string::npos);
+    EXPECT_NE(text.find("Prefabs/Hazards/Laser"), std::string::npos);
+}
+
 }  // namespace

@@ -47,6 +47,8 @@ TEST_P(FuzzRegressionTest, EveryKeptInputRunsWithoutACrash) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegressionTest,
                          ::testing::Values(Target{"scene", fuzzing::sceneFile}, Target{"saves", fuzzing::saveFiles},
                                            Target{"input_script", fuzzing::inputScript},
+                                           Target{"games_service", fuzzing::gamesServiceRecord},
+                                           Target{"sound_cache", fuzzing::soundCacheFile},
                                            Target{"shared_level", fuzzing::sharedLevel}),
                          [](const auto& param) { return std::string(param.param.name); });
 

@@ -33,9 +33,12 @@ protected:
         ASSERT_TRUE(GPGS::Instance().gpgs_activated);
     }
     DesktopGamesService& service() { return dynamic_cast<DesktopGamesService&>(GamesService::get()); }
-    // What the file on disk holds now, as a new run would read it.
-    nlohmann::json file() const { return nlohmann::json::parse(tw.data().read(DesktopGamesService::kFileName)); }
-    std::vector<std::string> historyOnDisk() const { return file().at("history").get<std::vector<std::string>>(); }
+    // What the file on disk holds once the service's writes are done, as a new run would read it.
+    nlohmann::json file() {
+        service().waitForWrites();
+        return nlohmann::json::parse(tw.data().read(DesktopGamesService::kFileName));
+    }
+    std::vector<std::string> historyOnDisk() { return file().at("history").get<std::vector<std::string>>(); }
 
     TestWorld tw;
 };
@@ -69,6 +72,7 @@ TEST_P(GPGSLevelTest, AWonLevelMovesTheAchievementsAndCountsTheLevelInThatOrder)
     EXPECT_EQ(service().isUnlocked(GPGSIds::achievement_what_a_new_enemy), c.newEnemyUnlocked);
     EXPECT_EQ(service().eventCount(GPGSIds::event_reachednewlevel), c.reachedNewLevel);
     if (c.history.empty()) {
+        service().waitForWrites();
         EXPECT_FALSE(tw.data().exists(DesktopGamesService::kFileName)) << "nothing reported, nothing written";
     } else {
         EXPECT_EQ(historyOnDisk(), c.history);
@@ -156,6 +160,7 @@ TEST_F(GPGSTest, NothingIsReportedWhileSignedOut) {
     gpgs.AnReviveRewardEarned();
     gpgs.AnMoneyRewardEarned();
     tw.frame();  // its first frame: the sign-in starts now and answers on the next one
+    service().waitForWrites();
     EXPECT_FALSE(tw.data().exists(DesktopGamesService::kFileName)) << "nothing was written";
     EXPECT_EQ(service().eventCount(GPGSIds::event_reachednewlevel), 0u);
     EXPECT_EQ(service().achievementSteps(GPGSIds::achievement_clear_the_game), 0);

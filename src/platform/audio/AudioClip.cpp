@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <thread>
 
 #include "platform/engine/DataFolder.h"
 
+#include "platform/audio/SoundCacheFile.h"
 #include "platform/audio/Synthesizer.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -40,8 +41,9 @@ std::string cacheKey(const std::string& file, AudioFormat format) {
     return file + "@" + std::to_string(format.frequency) + "x" + std::to_string(format.channels);
 }
 
-// Bumped whenever the synthesiser's output changes, so that old cached PCM is not used.
-constexpr const char* kSynthVersion = "synth-1";
+// The synthesiser's version is part of the hash too, so that a new version writes new files
+// beside the old ones' names rather than over them while an older build still runs.
+std::string synthVersion() { return "synth-" + std::to_string(SoundCacheFile::kSynthesizerVersion); }
 
 std::uint64_t fnv1a(const std::string& text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -77,40 +79,32 @@ std::string cachedFileOf(std::uint64_t hash) {
     return cacheFolderSetting() + "/" + name;
 }
 
-// The PCM of a recipe as a previous run left it; false when there is none of the right size.
-bool readCached(const std::string& file, std::size_t sampleCount, std::vector<std::int16_t>& out) {
+// The PCM of a recipe as a previous run left it; false when there is none, or when the file
+// there does not prove to be this recipe's (see SoundCacheFile), which the log says once: the
+// clip is then made again and the file replaced.
+bool readCached(const std::string& file, const std::string& clipPath, std::uint64_t recipeHash, std::size_t sampleCount,
+                std::vector<std::int16_t>& out) {
     if (file.empty()) return false;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size != sampleCount * sizeof(std::int16_t)) return false;
-    std::ifstream in(file, std::ios::binary);
-    out.resize(sampleCount);
-    if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
-        out.clear();
-        return false;
-    }
-    return true;
+    std::string bytes;
+    const FileRead read = readFileUpTo(file, SoundCacheFile::fileSize(sampleCount), "the cache file of this sound", bytes);
+    if (read.status == ReadStatus::Missing) return false;
+    std::string problem = read.problem;
+    if (read.ok()) problem = SoundCacheFile::decode(bytes, recipeHash, sampleCount, out);
+    if (problem.empty()) return true;
+    Log::warning("Sound cache file " + file + " of " + clipPath + " cannot be used (" + problem +
+                 "); the sound is made again from its recipe");
+    return false;
 }
 
-// Written beside its place and renamed over it, so a reader never sees half a file. A cache
-// that cannot be written only costs the next run the synthesis.
-void writeCached(const std::string& file, const std::vector<std::int16_t>& samples) {
+// Through the saves' atomic write (a temporary of its own, never through a planted link, flushed
+// before the rename), so a reader never sees half a file. The temporary's name carries the
+// process id: two runs sharing the cache folder must not write into one temporary. A cache that
+// cannot be written only costs the next run the synthesis.
+void writeCached(const std::string& file, std::uint64_t recipeHash, const std::vector<std::int16_t>& samples) {
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    const std::string temporary = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(samples.data()),
-                  static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
+    writeFileAtomically(file, SoundCacheFile::encode(recipeHash, samples), ".tmp" + std::to_string(::getpid()));
 }
 
 // One thread that makes the clips asked for, in the order asked. It holds each clip until it is
@@ -180,9 +174,9 @@ const std::vector<std::int16_t>& AudioClip::samples() const {
     std::lock_guard<std::mutex> lock(renderMutex_);
     if (!ready_.load(std::memory_order_relaxed)) {
         const std::string file = cachedFileOf(recipeHash_);
-        if (!readCached(file, frames_ * static_cast<std::size_t>(format_.channels), samples_)) {
+        if (!readCached(file, path_, recipeHash_, frames_ * static_cast<std::size_t>(format_.channels), samples_)) {
             samples_ = Synthesizer::render(recipe_, format_);
-            writeCached(file, samples_);
+            writeCached(file, recipeHash_, samples_);
         }
         ready_.store(true, std::memory_order_release);
     }
@@ -226,7 +220,7 @@ AudioClipPtr AudioClip::load(std::string_view path) {
     }
     nlohmann::json doc;
     std::string error;
-    if (!Resources::readJsonFile(file, doc, error)) {
+    if (!Resources::readJsonFile(file, doc, error, FileKind::Settings)) {
         Log::error(error);
         return nullptr;
     }
@@ -237,7 +231,7 @@ AudioClipPtr AudioClip::load(std::string_view path) {
     }
     auto clip = std::make_shared<AudioClip>(std::string(path), std::move(recipe), s.format);
     // Rendered when first played, not now: loading waits for nothing and holds no PCM.
-    clip->recipeHash_ = fnv1a(std::string(kSynthVersion) + "|" + std::to_string(s.format.frequency) + "x" +
+    clip->recipeHash_ = fnv1a(synthVersion() + "|" + std::to_string(s.format.frequency) + "x" +
                               std::to_string(s.format.channels) + "|" + doc.dump());
     cache().emplace(key, clip);
     return clip;

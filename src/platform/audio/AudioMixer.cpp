@@ -119,7 +119,7 @@ AudioMixerPtr AudioMixer::load(std::string_view path) {
         nlohmann::json doc;
         std::string error;
         auto loaded = std::make_shared<AudioMixer>(std::string(path));
-        if (!Resources::readJsonFile(file, doc, error)) {
+        if (!Resources::readJsonFile(file, doc, error, FileKind::Settings)) {
             Log::error(error + (isMain ? "; using the built-in mixer" : ""));
         } else if (!fromJson(doc, *loaded, error)) {
             Log::error(file + ": " + error + (isMain ? "; using the built-in mixer" : ""));

@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -104,8 +103,8 @@ void syncFolder(const std::string& folder) {
 
 void failSaveStepForTesting(const SaveStep* step) { g_failingStep = step; }
 
-bool writeFileAtomically(const std::string& path, const std::string& contents) {
-    const std::string temp = path + ".tmp";
+bool writeFileAtomically(const std::string& path, const std::string& contents, const std::string& temporarySuffix) {
+    const std::string temp = path + temporarySuffix;
     const int fd = createTemporary(temp);
     if (fd < 0) {
         Log::error("Cannot write " + temp + ": " + std::strerror(errno));
@@ -175,13 +174,7 @@ std::string moveAside(const std::string& path, std::string& error) {
 }
 
 bool readFile(const std::string& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    contents = ss.str();
-    return true;
+    return readFile(path, FileKind::Scene, contents).ok();
 }
 
 }  // namespace engine

@@ -13,8 +13,9 @@ void setDataFolder(std::string path);
 // power loss mid-write leaves either the old file or the new one, never a torn one: the
 // temporary is created afresh (never through a link planted under its name), written, flushed to
 // the disk, renamed over the file, and the folder is flushed so the rename lasts. Returns false
-// (and logs) on failure; the old file is then untouched.
-bool writeFileAtomically(const std::string& path, const std::string& contents);
+// (and logs) on failure; the old file is then untouched. Writers that may run in several
+// processes at once over one file (the sound cache) give a temporary suffix of their own.
+bool writeFileAtomically(const std::string& path, const std::string& contents, const std::string& temporarySuffix = ".tmp");
 
 // The steps of writeFileAtomically, for tests that make one of them fail.
 enum class SaveStep { Open, Write, Flush, Rename };
@@ -30,7 +31,9 @@ bool dataFolderWritable(std::string& reason);
 // ".broken.1", ".broken.2", ... when that is taken), so it can be recovered by hand. Returns the
 // new path, or "" with `error` set when it could not be moved.
 std::string moveAside(const std::string& path, std::string& error);
-// Reads a whole file; false when it does not exist or cannot be read.
+// Reads a whole regular file of at most 32 MiB (a scene's bound); false when it does not exist, is no regular file,
+// is larger or cannot be read. Code that knows what it reads says so through readFile(path, kind,
+// contents) of FileRead.h, which has the bound of that kind and says why a file was refused.
 bool readFile(const std::string& path, std::string& contents);
 
 }  // namespace engine

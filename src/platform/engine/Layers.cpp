@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/DataFolder.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -46,8 +47,8 @@ void LayerTable::setCollides(int a, int b, bool collide) {
 
 bool LayerTable::loadFile(const std::string& path) {
     std::string text;
-    if (!readFile(path, text)) {
-        Log::error("Layer table " + path + " cannot be read");
+    if (const FileRead read = readFile(path, FileKind::Settings, text); !read.ok()) {
+        Log::error("Layer table " + path + " cannot be read" + (read.problem.empty() ? "" : " (" + read.problem + ")"));
         return false;
     }
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

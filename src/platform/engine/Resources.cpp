@@ -91,7 +91,7 @@ TemplatePtr Resources::loadTemplate(std::string_view path) {
     }
     auto tpl = std::make_shared<Template>();
     std::string error;
-    if (!readJsonFile(file, tpl->root, error)) {
+    if (!readJsonFile(file, tpl->root, error, FileKind::Template)) {
         Log::error(error);
         return nullptr;
     }
@@ -107,10 +107,10 @@ TemplatePtr Resources::loadTemplate(std::string_view path) {
 
 void Resources::clearCache() { cache().clear(); }
 
-bool Resources::readJsonFile(const std::string& file, nlohmann::json& out, std::string& error) {
+bool Resources::readJsonFile(const std::string& file, nlohmann::json& out, std::string& error, FileKind kind) {
     std::string text;
-    if (!readFile(file, text)) {
-        error = file + ": cannot be read";
+    if (const FileRead read = readFile(file, kind, text); !read.ok()) {
+        error = file + ": cannot be read" + (read.problem.empty() ? std::string() : " (" + read.problem + ")");
         return false;
     }
     return parseJson(text, file, out, error);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Template.h"
 
 namespace engine {
@@ -26,9 +27,11 @@ public:
 
     // Reads and parses a JSON file; on failure returns false with a message naming the file and,
     // for a syntax error, the line and column. Arrays and objects nest at most kMostJsonNesting
-    // deep (the game's own files nest less than 20).
+    // deep (the game's own files nest less than 20). The file is read as `kind` (readFile of
+    // FileRead.h): a FIFO, a device, a folder or a file over the kind's bound is refused unread.
     static constexpr int kMostJsonNesting = 128;
-    static bool readJsonFile(const std::string& file, nlohmann::json& out, std::string& error);
+    static bool readJsonFile(const std::string& file, nlohmann::json& out, std::string& error,
+                             FileKind kind = FileKind::Scene);
     // The same for a text already read; `file` names it in the message.
     static bool parseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
 };

@@ -16,7 +16,7 @@ bool SceneManager::loadBuildList(const std::string& assetsDir) {
     const std::string file = assetsDir + "/scenes/build.json";
     nlohmann::json doc;
     std::string error;
-    if (!Resources::readJsonFile(file, doc, error)) {
+    if (!Resources::readJsonFile(file, doc, error, FileKind::Settings)) {
         Log::error(error);
         return false;
     }

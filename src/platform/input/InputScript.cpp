@@ -100,7 +100,7 @@ std::optional<InputScript> InputScript::parse(const nlohmann::json& doc, const s
 
 std::optional<InputScript> InputScript::loadFile(const std::string& file, std::string& error) {
     nlohmann::json doc;
-    if (!Resources::readJsonFile(file, doc, error)) {
+    if (!Resources::readJsonFile(file, doc, error, FileKind::InputScript)) {
         error = "Input script " + error;
         return std::nullopt;
     }

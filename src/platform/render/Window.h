@@ -34,6 +34,10 @@ class Window final {
 public:
     static constexpr int kMinWidth = 480;
     static constexpr int kMinHeight = 320;
+    // The largest size asked for on the command line: an 8K display's. A 16384x16384 window took
+    // 2.4 GB and more than a second a frame.
+    static constexpr int kMaxWidth = 7680;
+    static constexpr int kMaxHeight = 4320;
     // Room kept above the window for the title bar a window manager adds, and at its sides.
     static constexpr int kTitleBarAllowance = 48;
     static constexpr int kBorderAllowance = 8;

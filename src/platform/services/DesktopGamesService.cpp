@@ -1,9 +1,13 @@
 #include "platform/services/DesktopGamesService.h"
 
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/engine/DataFolder.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/JsonNumber.h"
 #include "platform/engine/Log.h"
 #include "platform/services/ServiceCallbacks.h"
@@ -36,9 +40,85 @@ std::string decodeScores(const nlohmann::json& j, std::map<std::string, long lon
 
 }  // namespace
 
+// Writes the records' latest texts on a thread of its own, so that the flush to the disk (tens of
+// milliseconds on a busy disk, a whole second seen with a record of 200 MB) never holds up a
+// frame. Only the newest text of a file matters: one not yet written is replaced by the next.
+// One writer serves every service alive in the process (a new world's service takes over from
+// the last one's while that one may still be writing), and it ends, having written everything,
+// with the last of them.
+class DesktopGamesService::Writer final {
+public:
+    static std::shared_ptr<Writer> shared() {
+        static std::mutex guard;
+        static std::weak_ptr<Writer> current;
+        std::lock_guard<std::mutex> lock(guard);
+        std::shared_ptr<Writer> writer = current.lock();
+        if (!writer) current = writer = std::make_shared<Writer>();
+        return writer;
+    }
+
+    Writer() = default;
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();  // what is pending is written first
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void post(std::string path, std::string text) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pending_[std::move(path)] = std::move(text);
+            // Started by the first change: a run that only reads the record costs no thread.
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_all();
+    }
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty() && !writing_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+            if (pending_.empty()) return;  // stopping, and everything written
+            auto next = pending_.extract(pending_.begin());
+            writing_ = true;
+            lock.unlock();
+            writeFileAtomically(next.key(), next.mapped());  // logs a failure itself; the record in memory stays
+            lock.lock();
+            writing_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::map<std::string, std::string> pending_;  // by file
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+DesktopGamesService::DesktopGamesService() : writer_(Writer::shared()) {}
+
+DesktopGamesService::~DesktopGamesService() = default;
+
+void DesktopGamesService::waitForWrites() const { writer_->wait(); }
+
 std::string DesktopGamesService::filePath() const { return dataFolder() + "/" + kFileName; }
 
 void DesktopGamesService::authenticate(SignInInteractivity, SignInDone done) {
+    // The record is read now, while the game starts, rather than at the first report mid-level.
+    (void)record();
     if (signedIn_) {
         ServiceCallbacks::post([done = std::move(done)] {
             if (done) done(SignInStatus::Success);
@@ -167,21 +247,33 @@ const std::vector<std::string>& DesktopGamesService::history() const { return re
 void DesktopGamesService::remember(std::string report) const {
     std::vector<std::string>& history = record().history;
     history.push_back(std::move(report));
-    if (history.size() > kHistoryLength)
-        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+    trimHistory(history, kHistoryBytes);
+}
+
+// Drops the oldest lines until the rest hold at most `mostBytes`.
+void DesktopGamesService::trimHistory(std::vector<std::string>& history, std::size_t mostBytes) {
+    std::size_t kept = 0, bytes = 0;
+    while (kept < history.size() && bytes + history[history.size() - 1 - kept].size() <= mostBytes)
+        bytes += history[history.size() - 1 - kept++].size();
+    history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kept));
 }
 
 DesktopGamesService::Record& DesktopGamesService::record() const {
     if (record_) return *record_;
     record_.emplace();
     file_ = filePath();
+    // A service of an earlier world may still have a text of this file on its way to the disk.
+    writer_->wait();
     std::string text;
-    if (!fileExists(file_) || !readFile(file_, text)) return *record_;
-    std::string problem;
-    try {
-        problem = decode(nlohmann::json::parse(text), *record_);
-    } catch (const nlohmann::json::exception&) {  // out_of_range too, for a number such as 1e800
-        problem = "not valid JSON";
+    const FileRead read = readFile(file_, FileKind::GamesServiceRecord, text);
+    if (read.status == ReadStatus::Missing) return *record_;
+    std::string problem = read.problem;
+    if (read.ok()) {
+        try {
+            problem = decode(nlohmann::json::parse(text), *record_);
+        } catch (const nlohmann::json::exception&) {  // out_of_range too, for a number such as 1e800
+            problem = "not valid JSON";
+        }
     }
     if (!problem.empty()) {
         record_.emplace();
@@ -202,8 +294,7 @@ std::string DesktopGamesService::decode(const nlohmann::json& doc, Record& out) 
             if (!line.is_string()) return "history: every entry is a line of text";
             out.history.push_back(line.get<std::string>());
         }
-        if (out.history.size() > kHistoryLength)
-            out.history.erase(out.history.begin(), out.history.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+        trimHistory(out.history, kHistoryBytes);
     }
     if (auto it = doc.find("achievements"); it != doc.end()) {
         if (!it->is_object()) return "achievements: expected an object";
@@ -229,8 +320,24 @@ void DesktopGamesService::save() const {
     for (const auto& [id, a] : record_->achievements)
         doc["achievements"][id] = {{"steps", a.steps}, {"unlocked", a.unlocked}};
     for (const auto& [id, score] : record_->scores) doc["leaderboards"][id] = score;
-    doc["history"] = record_->history;
-    writeFileAtomically(file_, doc.dump(2) + "\n");
+    // A file the game could not read back would be moved aside at the next start, totals and all:
+    // the oldest reports give way first, and a record whose totals alone are too large (only a
+    // hand-made file comes near) is kept in memory and not written.
+    const std::size_t most = mostBytesOf(FileKind::GamesServiceRecord);
+    std::vector<std::string> history = record_->history;
+    std::string text;
+    for (std::size_t budget = kHistoryBytes;; budget /= 2) {
+        trimHistory(history, budget);
+        doc["history"] = history;
+        text = doc.dump(2) + "\n";
+        if (text.size() <= most) break;
+        if (history.empty()) {
+            Log::warning("Games service file " + file_ + ": the record is larger than " + sizeText(most) +
+                         "; it is not written");
+            return;
+        }
+    }
+    writer_->post(file_, std::move(text));
 }
 
 void DesktopGamesService::keepBrokenFile(const std::string& path, const std::string& problem) {

@@ -110,6 +110,10 @@ void ArmyPopupHandler::OnArmySlotChanged(int) {
 
 void ArmyPopupHandler::OnAddButtonPress() {
     if (!DataGateway::player) return;
+    if (DataGateway::player->armySlotsFull()) {
+        UiManager::Instance().showInfoPopup(kArmySlotsFull);
+        return;
+    }
     if (!DataGateway::player->addArmySlot(-1)) UiManager::Instance().showInfoPopup("Not enough gold to add new slot");
 }
 

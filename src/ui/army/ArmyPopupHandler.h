@@ -23,6 +23,9 @@ class ArmyPopupHandler final : public UIMenu {
     ENGINE_COMPONENT(ArmyPopupHandler, UIMenu)
 public:
     static engine::Ref<TrainedArmy> trainedArmyDisplay;
+    // Shown instead of a purchase once the limit is the most the popup sells
+    // (PlayerData::kMostArmyLimit).
+    static constexpr const char* kArmySlotsFull = "The assembly area cannot grow any more!";
 
     engine::Ref<engine::UIText> populationText;
     engine::Ref<ArmyShop> swordmanShop;

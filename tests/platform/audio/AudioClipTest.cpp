@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundCacheFile.h"
 #include "platform/audio/Synthesizer.h"
 #include "support/TestWorld.h"
 
@@ -16,6 +22,7 @@ using engine::AudioClip;
 using engine::AudioClipPtr;
 using engine::LogCapture;
 using engine::LogLevel;
+using engine::SoundCacheFile;
 using testing_support::TestWorld;
 
 namespace {
@@ -107,6 +114,21 @@ TEST(AudioClipTest, ShippedSoundsAreWellFormed) {
 
 namespace {
 
+std::string cacheFileOf(const AudioClip& clip) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.pcm", static_cast<unsigned long long>(clip.recipeHash()));
+    return AudioClip::cacheFolder() + "/" + name;
+}
+
+void writeBytes(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::optional<engine::SynthRecipe> parsedTone() {
     std::ifstream in(kFixtures + "/resources/Audio/tone.json");
     engine::SynthRecipe recipe;
@@ -129,24 +151,137 @@ TEST(AudioClipCacheTest, TheWorkerMakesTheClipAndTheCacheFolderKeepsItForTheNext
     const std::vector<std::int16_t> first = *made;
     EXPECT_EQ(first, engine::Synthesizer::render(*parsedTone(), tone->format())) << "the same PCM as made at once";
 
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.pcm", static_cast<unsigned long long>(tone->recipeHash()));
-    const std::string file = AudioClip::cacheFolder() + "/" + name;
+    const std::string file = cacheFileOf(*tone);
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(std::filesystem::file_size(file), first.size() * sizeof(std::int16_t));
+    EXPECT_EQ(std::filesystem::file_size(file), SoundCacheFile::fileSize(first.size()));
 
-    // The next run reads the file: proven by a file whose samples differ from the recipe's.
-    std::vector<std::int16_t> marked(first.size(), 7);
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(marked.data()), static_cast<std::streamsize>(marked.size() * 2));
+    // The next run reads the file: proven by a file of other samples that proves itself.
+    const std::vector<std::int16_t> marked(first.size(), 7);
+    writeBytes(file, SoundCacheFile::encode(tone->recipeHash(), marked));
     AudioClip::clearCache();
+    LogCapture log;
     EXPECT_EQ(AudioClip::load("Audio/tone")->samples(), marked);
+    EXPECT_EQ(log.lines().size(), 0u);
+}
 
-    // A file of the wrong size (cut short by a crash) is made again and replaced.
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << "short";
+// Whatever lies at a cache file's name that is not this recipe's PCM, whole, is never played:
+// the clip is made again from its recipe (the samples equal a clean run's), the log says so once,
+// and the file is replaced by a good one, so the next run reads it without a word.
+struct BadCacheCase {
+    const char* name;
+    // Plants the bad file, given its path, the clean samples and the recipe's hash.
+    std::function<void(const std::string&, const std::vector<std::int16_t>&, std::uint64_t)> plant;
+    const char* problem;
+};
+
+class BadCacheFileTest : public ::testing::TestWithParam<BadCacheCase> {};
+
+TEST_P(BadCacheFileTest, IsMadeAgainFromTheRecipeAndReplaced) {
+    TestWorld tw(kFixtures);
     AudioClip::clearCache();
-    EXPECT_EQ(AudioClip::load("Audio/tone")->samples(), first);
-    EXPECT_EQ(std::filesystem::file_size(file), first.size() * sizeof(std::int16_t));
+    const std::vector<std::int16_t> clean = AudioClip::load("Audio/tone")->samples();  // a clean run's
+    const AudioClipPtr probe = AudioClip::load("Audio/tone");
+    const std::string file = cacheFileOf(*probe);
+    std::filesystem::remove(file);
+    GetParam().plant(file, clean, probe->recipeHash());
+
+    AudioClip::clearCache();
+    LogCapture log;
+    const AudioClipPtr tone = AudioClip::load("Audio/tone");
+    EXPECT_EQ(tone->samples(), clean) << "played as synthesised";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines().front().text, "Sound cache file " + file + " of Audio/tone cannot be used (" +
+                                            GetParam().problem + "); the sound is made again from its recipe");
+    EXPECT_EQ(log.lines().front().level, LogLevel::Warning);
+
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    std::vector<std::int16_t> stored;
+    EXPECT_EQ(SoundCacheFile::decode(readBytes(file), tone->recipeHash(), clean.size(), stored), "");
+    EXPECT_EQ(stored, clean);
+    AudioClip::clearCache();
+    LogCapture next;
+    EXPECT_EQ(AudioClip::load("Audio/tone")->samples(), clean);
+    EXPECT_EQ(next.lines().size(), 0u) << "said once, not at every run";
+}
+
+std::string randomBytes(std::size_t n) {
+    std::mt19937 random(25);
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xffu);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, BadCacheFileTest,
+    ::testing::Values(
+        BadCacheCase{"RandomBytesOfTheRightSize",
+                     [](const std::string& f, const auto& clean, std::uint64_t) {
+                         writeBytes(f, randomBytes(SoundCacheFile::fileSize(clean.size())));
+                     },
+                     "it has no header"},
+        BadCacheCase{"ZerosOfTheRightSize",
+                     [](const std::string& f, const auto& clean, std::uint64_t) {
+                         writeBytes(f, std::string(SoundCacheFile::fileSize(clean.size()), '\0'));
+                     },
+                     "it has no header"},
+        BadCacheCase{"RandomBytesOfTheSamplesSizeAsOlderRunsWroteThem",
+                     [](const std::string& f, const auto& clean, std::uint64_t) {
+                         writeBytes(f, randomBytes(clean.size() * 2));
+                     },
+                     "it has no header"},
+        BadCacheCase{"ASampleChanged",
+                     [](const std::string& f, const auto& clean, std::uint64_t hash) {
+                         std::string bytes = SoundCacheFile::encode(hash, clean);
+                         bytes[SoundCacheFile::kHeaderBytes + 1000] ^= 0x40;
+                         writeBytes(f, bytes);
+                     },
+                     "its samples fail the checksum"},
+        BadCacheCase{"AnotherSynthesiserVersion",
+                     [](const std::string& f, const auto& clean, std::uint64_t hash) {
+                         std::string bytes = SoundCacheFile::encode(hash, std::vector<std::int16_t>(clean.size(), 0));
+                         bytes[8] = static_cast<char>(SoundCacheFile::kSynthesizerVersion + 1);
+                         writeBytes(f, bytes);
+                     },
+                     "it was made by another version of the synthesiser"},
+        BadCacheCase{"AnotherRecipe",
+                     [](const std::string& f, const auto& clean, std::uint64_t hash) {
+                         writeBytes(f, SoundCacheFile::encode(hash + 2, clean));
+                     },
+                     "it holds another recipe"},
+        BadCacheCase{"CutShort",
+                     [](const std::string& f, const auto& clean, std::uint64_t hash) {
+                         writeBytes(f, SoundCacheFile::encode(hash, clean).substr(0, 5000));
+                     },
+                     "its size does not match its header"},
+        BadCacheCase{"OneSampleTooMany",
+                     [](const std::string& f, const auto& clean, std::uint64_t hash) {
+                         writeBytes(f, SoundCacheFile::encode(hash, clean) + "xy");
+                     },
+                     "it holds more than 176440 bytes, the most the cache file of this sound may hold"},
+        BadCacheCase{"AFifo",
+                     [](const std::string& f, const auto&, std::uint64_t) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+                     "it is a FIFO, not a file"},
+        BadCacheCase{"ALinkToDevZero",
+                     [](const std::string& f, const auto&, std::uint64_t) {
+                         std::filesystem::create_symlink("/dev/zero", f);
+                     },
+                     "it is a character device, not a file"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A link planted at the temporary's name must not carry the cache's write elsewhere.
+TEST(AudioClipCacheTest, ALinkPlantedAtTheTemporaryIsNotFollowed) {
+    TestWorld tw(kFixtures);
+    testing_support::TempDir outside;
+    outside.write("victim", "precious\n");
+    AudioClip::clearCache();
+    const AudioClipPtr tone = AudioClip::load("Audio/tone");
+    const std::string file = cacheFileOf(*tone);
+    std::filesystem::create_directories(AudioClip::cacheFolder());
+    std::filesystem::create_symlink(outside.file("victim"), file + ".tmp" + std::to_string(::getpid()));
+    const std::vector<std::int16_t> clean = tone->samples();
+    EXPECT_EQ(outside.read("victim"), "precious\n");
+    std::vector<std::int16_t> stored;
+    EXPECT_EQ(SoundCacheFile::decode(readBytes(file), tone->recipeHash(), clean.size(), stored), "");
 }
 
 TEST(AudioClipCacheTest, WithoutACacheFolderClipsAreMadeEveryRun) {

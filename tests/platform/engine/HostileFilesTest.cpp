@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/Reflect.h"
 #include "platform/engine/Resources.h"
@@ -242,6 +247,92 @@ TEST_F(HostileFilesTest, HugeFiniteTransformsNeverReachThePhysicsAsInfinity) {
     tw.frames(30);
     EXPECT_TRUE(log.contains(LogLevel::Error,
                              "'Far/Farther' has a position or rotation out of range; its body is placed at 0"));
+}
+
+// Something other than a file where a file is expected: every reader refuses it unread, with
+// the same words, and none of them waits (a FIFO without a writer) or reads for ever (/dev/zero).
+struct SpecialFileCase {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    const char* problem;
+};
+
+class SpecialFileTest : public HostileFilesTest, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialFileTest, IsRefusedUnreadByEveryReader) {
+    TempDir dir;
+    const std::string file = dir.file("hostile.json");
+    GetParam().plant(file);
+    std::string text = "untouched";
+    const engine::FileRead read = engine::readFile(file, engine::FileKind::Scene, text);
+    EXPECT_EQ(read.status, engine::ReadStatus::Refused);
+    EXPECT_EQ(read.problem, GetParam().problem);
+    EXPECT_EQ(text, "untouched");
+
+    const std::string line = file + ": cannot be read (" + GetParam().problem + ")";
+    nlohmann::json doc;
+    std::string error;
+    EXPECT_FALSE(engine::Resources::readJsonFile(file, doc, error));
+    EXPECT_EQ(error, line);
+    engine::LogCapture log;
+    std::vector<std::unique_ptr<Entity>> roots;
+    EXPECT_FALSE(engine::SceneLoader::buildSceneFile(file, roots));
+    EXPECT_TRUE(log.contains(LogLevel::Error, line)) << firstOf(log);
+    EXPECT_FALSE(engine::InputScript::loadFile(file, error));
+    EXPECT_EQ(error, "Input script " + line);
+    EXPECT_FALSE(tw.world().layers().loadFile(file));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Layer table " + file + " cannot be read (" + GetParam().problem + ")"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InsteadOfAFile, SpecialFileTest,
+    ::testing::Values(
+        SpecialFileCase{"Fifo", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+                        "it is a FIFO, not a file"},
+        SpecialFileCase{"LinkToDevZero", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); },
+                        "it is a character device, not a file"},
+        SpecialFileCase{"LinkToDevNull", [](const std::string& f) { std::filesystem::create_symlink("/dev/null", f); },
+                        "it is a character device, not a file"},
+        SpecialFileCase{"Folder", [](const std::string& f) { std::filesystem::create_directory(f); },
+                        "it is a folder, not a file"},
+        SpecialFileCase{"LinkToAFolder", [](const std::string& f) { std::filesystem::create_directory_symlink("/", f); },
+                        "it is a folder, not a file"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Each kind's bound holds to the byte: a file at it reads whole, one byte more is refused.
+TEST_F(HostileFilesTest, EachKindReadsAFileAtItsBoundAndRefusesOneByteMore) {
+    TempDir dir;
+    const std::string file = dir.file("bounded");
+    struct Bound {
+        engine::FileKind kind;
+        std::size_t bytes;
+        const char* what;
+    };
+    for (const Bound& b : {Bound{engine::FileKind::Save, 64 * 1024, "a saved file"},
+                           Bound{engine::FileKind::GamesServiceRecord, 1024 * 1024, "the games-service record"},
+                           Bound{engine::FileKind::Scene, 32 * 1024 * 1024, "a scene file"},
+                           Bound{engine::FileKind::Template, 32 * 1024 * 1024, "a template"},
+                           Bound{engine::FileKind::InputScript, 16 * 1024 * 1024, "an input script"},
+                           Bound{engine::FileKind::Settings, 1024 * 1024, "a settings file"}}) {
+        SCOPED_TRACE(b.what);
+        EXPECT_EQ(engine::mostBytesOf(b.kind), b.bytes);
+        dir.write("bounded", std::string(b.bytes, 'x'));
+        std::string text;
+        ASSERT_TRUE(engine::readFile(file, b.kind, text).ok());
+        EXPECT_EQ(text.size(), b.bytes);
+        dir.write("bounded", std::string(b.bytes + 1, 'x'));
+        const engine::FileRead over = engine::readFile(file, b.kind, text);
+        EXPECT_EQ(over.status, engine::ReadStatus::Refused);
+        EXPECT_EQ(over.problem, "it holds more than " + engine::sizeText(b.bytes) + ", the most " + b.what + " may hold");
+        EXPECT_EQ(text.size(), b.bytes) << "left as it was";
+    }
+    std::string text;
+    EXPECT_EQ(engine::readFile(dir.file("none"), engine::FileKind::Save, text).status, engine::ReadStatus::Missing);
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    EXPECT_EQ(engine::readFile(dir.file("dangling"), engine::FileKind::Save, text).status, engine::ReadStatus::Missing);
+    dir.write("empty", "");
+    EXPECT_TRUE(engine::readFile(dir.file("empty"), engine::FileKind::Save, text).ok());
+    EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
+#include "platform/engine/FileRead.h"
 #include "platform/services/DesktopGamesService.h"
 #include "support/TestWorld.h"
 
@@ -88,6 +93,7 @@ TEST_F(DesktopGamesServiceTest, EventsAchievementsAndScoresSurviveARestart) {
     service().incrementAchievement("ach_clear", 0, note);
     tw.frame();
     EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true, false}));
+    service().waitForWrites();
     ASSERT_TRUE(std::filesystem::exists(file()));
 
     DesktopGamesService& again = restart();
@@ -137,19 +143,83 @@ TEST_F(DesktopGamesServiceTest, ADamagedFileIsMovedAsideAndTheServiceStartsEmpty
 
     signIn();
     service().incrementEvent("event_a", 1);
+    service().waitForWrites();
     const nlohmann::json written = nlohmann::json::parse(tw.data().read(DesktopGamesService::kFileName));
     EXPECT_EQ(written["events"]["event_a"], 1);
 }
 
-TEST_F(DesktopGamesServiceTest, TheHistoryKeepsOnlyTheLatestReports) {
+// Something that is no record where the record should be: read, it would hang the game (a FIFO),
+// never end (/dev/zero) or freeze it (a huge file). Each is moved aside unread, with a warning,
+// and the next report writes a record of its own in its place.
+TEST_F(DesktopGamesServiceTest, ASpecialOrHugeFileIsMovedAsideUnreadAndReplacedByANewRecord) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "it is a FIFO, not a file"},
+        {"folder", [](const std::string& f) { std::filesystem::create_directory(f); }, "it is a folder, not a file"},
+        {"link to /dev/zero", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "it is a character device, not a file"},
+        {"over the bound",
+         [](const std::string& f) {
+             std::ofstream(f) << "{\"events\": {}}";
+             std::filesystem::resize_file(f, 1024 * 1024 + 1);  // the rest reads as zeros
+         },
+         "it holds more than 1 MiB, the most the games-service record may hold"},
+    };
+    int copies = 0;
+    for (const Case& c : cases) {
+        c.plant(file());
+        LogCapture log;
+        DesktopGamesService& fresh = restart();
+        signIn();
+        const std::string aside = file() + ".broken" + (copies++ ? "." + std::to_string(copies - 1) : "");
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "Games service file " + file() + " cannot be read (" + c.problem +
+                                                        "); kept it as " + aside + " and starting empty"))
+            << c.name;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << c.name;
+        fresh.incrementEvent("event_a", 1);
+        fresh.waitForWrites();
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file()))) << c.name;
+        EXPECT_EQ(restart().eventCount("event_a"), 1u) << c.name;
+        std::filesystem::remove(file());
+    }
+}
+
+TEST_F(DesktopGamesServiceTest, TheHistoryKeepsTheLatestReportsWithinItsSize) {
     signIn();
-    const std::size_t reports = DesktopGamesService::kHistoryLength + 5;
-    for (std::size_t i = 0; i < reports; ++i) service().incrementEvent("event_" + std::to_string(i), 1);
+    const std::string longId(1000, 'e');
+    const std::size_t reports = DesktopGamesService::kHistoryBytes / 1000 + 5;
+    for (std::size_t i = 0; i < reports; ++i) service().incrementEvent(longId + std::to_string(i % 10), 1);
+    service().incrementEvent("event_last", 1);
     DesktopGamesService& again = restart();
-    ASSERT_EQ(again.history().size(), DesktopGamesService::kHistoryLength);
-    EXPECT_EQ(again.history().front(), "event event_5 +1") << "the oldest went first";
-    EXPECT_EQ(again.history().back(), "event event_" + std::to_string(reports - 1) + " +1");
-    EXPECT_EQ(again.eventCount("event_0"), 1u) << "the totals keep everything";
+    std::size_t bytes = 0;
+    for (const std::string& line : again.history()) bytes += line.size();
+    EXPECT_LE(bytes, DesktopGamesService::kHistoryBytes);
+    EXPECT_GT(bytes, DesktopGamesService::kHistoryBytes - 1100) << "only as much as needed went";
+    EXPECT_EQ(again.history().back(), "event event_last +1");
+    EXPECT_EQ(again.eventCount(longId + "0"), reports / 10 + (reports % 10 > 0 ? 1 : 0))
+        << "the totals keep everything";
+}
+
+// A record that the game could not read back must not be written: it would be moved aside at
+// the next start, totals and all. Here the totals alone fill the file once it is indented.
+TEST_F(DesktopGamesServiceTest, ARecordTooLargeToReadBackIsNotWrittenAndTheFileStays) {
+    nlohmann::json doc = {{"events", nlohmann::json::object()}};
+    for (int i = 0; i < 80000; ++i) doc["events"]["e" + std::to_string(1000000 + i)] = 1;  // 12 bytes each
+    const std::string compact = doc.dump();
+    ASSERT_LT(compact.size(), engine::mostBytesOf(engine::FileKind::GamesServiceRecord));
+    tw.data().write(DesktopGamesService::kFileName, compact);
+    signIn();
+    LogCapture log;
+    service().incrementEvent("event_a", 1);
+    service().waitForWrites();
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Games service file " + file() +
+                                                    ": the record is larger than 1 MiB; it is not written"));
+    EXPECT_EQ(tw.data().read(DesktopGamesService::kFileName), compact);
+    EXPECT_EQ(restart().eventCount("e1000000"), 1u) << "still readable at the next start";
 }
 
 }  // namespace

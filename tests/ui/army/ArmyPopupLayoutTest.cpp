@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/PlayerData.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIButton.h"
@@ -19,16 +20,17 @@ struct Output {
 };
 
 // The popup at the window sizes players use, with the longest contents the game can give it
-// (level 6 names, four-digit stats, big gold and trained counts): every text fits its box, every
+// (level 6 names, four-digit stats, big gold, the largest army limit and an army one short of it,
+// so that the training below fills it: "100/100"): every text fits its box, every
 // widget is on the screen, no two buttons overlap, and the buttons answer clicks.
 class ArmyPopupLayoutTest : public ArmyScreenTest, public ::testing::WithParamInterface<Output> {
 protected:
     void SetUp() override {
         tw.world().system<engine::RenderSystem>()->setHeadlessSize(GetParam().width, GetParam().height);
-        savePlayer(99999, 120);
+        savePlayer(99999, PlayerData::kMostArmyLimit);
         saveUpgrade(ArmyType::Swordman, 5, 3);
         saveUpgrade(ArmyType::Archer, 5, 2);  // the next card locked
-        saveTrained(ArmyType::Swordman, 58);
+        saveTrained(ArmyType::Swordman, PlayerData::kMostArmyLimit - 62);
         saveTrained(ArmyType::Archer, 61);
     }
     void TearDown() override { tw.world().system<engine::RenderSystem>()->setHeadlessSize(1280, 720); }

@@ -1,0 +1,7 @@
+// libFuzzer entry: see fuzz/README.md.
+#include "FuzzTargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::gamesServiceRecord(data, size);
+    return 0;
+}
