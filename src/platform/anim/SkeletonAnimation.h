@@ -38,8 +38,9 @@ namespace engine {
 // (two keys at one time make a jump). The easing (default linear, names as in Easing.h) shapes
 // the motion from the previous key into this one. Before its first key a track holds the first
 // value, after its last the last value. A part property that some animation of the set keys but
-// the playing one does not is held at its rest pose (its authored value when the component was
-// created); properties no animation keys are never touched. Events: {"time", "name"}.
+// the playing one does not is put back to its rest pose (its authored value when the component
+// was created) when the animation starts, and not written again while it plays; properties no
+// animation keys are never touched. Events: {"time", "name"}.
 // Problems in the data are load errors naming the file, the entity and the animation; a part
 // that cannot be found is an error line when the component is created, and its track is left out.
 //
