@@ -294,12 +294,14 @@ def sampled_rhythm(moves, rng, seconds=60.0):
     downs = [m for m in send if "down" in m]
     at = downs[0]["down"] if downs else [0.0, -4.5]
     t = (downs[0]["t"] if downs else (drag[-1]["t"] + 0.2 if drag else 1.0))
+    # The send may start on the very frame the drag's finger lifts: never before it.
+    t = max(t, drag[-1]["t"] if drag else 0.0)
     out = list(drag)
     end = t + seconds
     while t < end:
-        out.append({"t": round(t, 4), "down": at})
+        out.append({"t": round(t, 9), "down": at})
         t += rng.uniform(0.05, 1.2)
-        out.append({"t": round(t, 4), "up": True})
+        out.append({"t": round(t, 9), "up": True})
         t += rng.uniform(0.2, 2.5)
     return out
 

@@ -85,6 +85,13 @@ class VariantTest(unittest.TestCase):
             self.assertTrue(0.05 - 1e-6 <= up["t"] - down["t"] <= 1.2 + 1e-6)
         self.assertNotEqual(moves, lp.sampled_rhythm(RECORDED, random.Random(3), seconds=20))
 
+    def test_a_rhythm_whose_send_starts_as_the_drag_lets_go_stays_in_time_order(self):
+        drag = [{"t": 0.1, "down": [0, 0]}, {"t": 2.12344321, "up": True}]
+        moves = drag + [{"t": 2.12344321, "down": [0, -4.5]}, {"t": 2.2, "up": True}]
+        for seed in range(20):
+            times = [m["t"] for m in lp.sampled_rhythm(moves, random.Random(seed), seconds=5)]
+            self.assertEqual(times, sorted(times))
+
     def test_a_larger_army_gets_the_recorded_send_again_and_again(self):
         moves = lp.repeated_send(RECORDED, times=2)
         downs = [m["t"] for m in moves if "down" in m][1:]
