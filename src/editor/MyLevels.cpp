@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/DataFolder.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -24,21 +25,12 @@ bool MyLevels::validName(const std::string& name) {
 }
 
 bool MyLevels::readText(const std::string& path, std::string& text, std::string& error) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || !fs::is_regular_file(path, ec)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (size > kMostFileBytes) {
-        error = path + " is too large for a level";
-        return false;
-    }
-    if (!engine::readFile(path, text)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
+    // The game's one bounded, regular-file-only reader: a FIFO or a huge file named like a level
+    // is refused without reading it.
+    const engine::FileRead read = engine::readFileUpTo(path, kMostFileBytes, "a level", text);
+    if (read.ok()) return true;
+    error = read.status == engine::ReadStatus::Missing ? "cannot read " + path : path + ": " + read.problem;
+    return false;
 }
 
 namespace {

@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                 enhanceButton(kSword, Stat::Hp), "Not enough gold to upgrade"},
         Refusal{"UnlockOneGoldShort", 199, 5, [](ArmyScreenTest& test) { test.saveUpgrade(kSword, 1, 3); },
                 unlockButton(kSword), "Not enough gold!"},
-        Refusal{"SlotOneGoldShort", 199, 5, nullptr, army_screen::kAddSlotButton, "Not enough gold to add new slot"}),
+        Refusal{"SlotOneGoldShort", 199, 5, nullptr, army_screen::kAddSlotButton, "Not enough gold to add new slot"},
         // The popup sells no slot past the largest limit, whatever the gold: the limit never wraps.
         Refusal{"SlotAtTheLargestLimit", 99999, PlayerData::kMostArmyLimit, nullptr, army_screen::kAddSlotButton,
                 ArmyPopupHandler::kArmySlotsFull}),
