@@ -244,6 +244,8 @@ try {
   const victory = await waitFor('the end of Level 0', () => logged(/^\[info\] level "Level 0" ended: /), 60);
   if (!/ended: victory/.test(victory)) failed(`Level 0 did not end in victory: ${victory}`);
   console.log(`browser test: ${victory.replace(/^\[info\] /, '')}`);
+  const errors = log.filter((l) => /^\[error\]|^\[page error\]/.test(l));
+  if (errors.length) failed(`the game logged errors while playing: ${errors.join(' | ')}`);
   await storageSynced(page, syncsBefore);
   await sleep(1500);  // the end-of-level menu comes up over the won level
   await shot(page, 'victory');

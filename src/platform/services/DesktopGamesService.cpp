@@ -70,6 +70,11 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     void post(std::string path, std::string text) {
+#ifdef __EMSCRIPTEN__
+        // The browser build has no threads: written now (into the page's memory, then IndexedDB).
+        writeFileAtomically(path, text);
+        return;
+#endif
         {
             std::lock_guard<std::mutex> lock(mutex_);
             pending_[std::move(path)] = std::move(text);
