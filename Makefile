@@ -11,7 +11,11 @@ PREFIX ?= /usr/local
 # make fuzz FUZZ_SECONDS=900 runs each fuzz target that long (default 60 s); see fuzz/README.md.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-asan fuzz assets deps build build-debug build-asan build-fuzz bench install format clean
+# make serve-web PORT=8000 serves the browser build there (default 8080), on this machine only.
+PORT ?= 8080
+
+.PHONY: play test test-asan fuzz assets deps build build-debug build-asan build-fuzz bench install format clean \
+        web serve-web test-web
 
 play: deps build
 	./build/release/hookbridge $(ARGS)
@@ -59,6 +63,22 @@ bench: deps
 # The game, its assets, desktop entry, icons and AppStream file under PREFIX.
 install: deps build
 	cmake --install build/release --prefix $(PREFIX)
+
+# The game in a web browser (README, "In a web browser"): WebAssembly from Debian's emscripten, every library
+# built from its Debian source into build/web (the first build fetches and builds them, later ones
+# reuse them). The page is build/web/site.
+web:
+	@bash scripts/setup-web-deps build
+	JOBS=$(JOBS) bash web/build build/web
+
+serve-web: web
+	@echo "Serving the game on http://127.0.0.1:$(PORT)/ (Ctrl+C stops)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory build/web/site
+
+# The browser test: headless Chromium plays the page (tests/web/run.sh; exit code 77 = skipped).
+test-web: web
+	@bash scripts/setup-web-deps
+	bash tests/web/run.sh build/web/site build/web/browser-test
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -5,8 +5,8 @@
 //            200 MB of it: the longest frame of the level, and the longest frame that made a
 //            games-service report (the record is written at every report);
 //   army:    the replay's own save (a normal army of 2), the largest army the game sells (limit
-//            100, 50 of each kind) and a hand-edited save asking for a limit of 2147483647 and a
-//            million soldiers of each kind.
+//            100, all of them sword fighters, as the hand-edited save below loads) and a
+//            hand-edited save asking for a limit of 2147483647 and a million soldiers of each kind.
 //
 // Both sides of a pair play the same replay for the same number of frames; the program prints the
 // frames, the reports made and the soldiers spawned, so that the work can be compared too.
@@ -134,11 +134,11 @@ std::string smallRecord() {
     return doc.dump(2) + "\n";
 }
 
-// 200 MB of a record: 8 million events of their own.
+// 200 MB of a record: 9.2 million events of their own.
 void writeHugeRecord(const fs::path& file) {
     std::ofstream out(file, std::ios::binary);
     out << "{\"events\": {";
-    for (int i = 0; i < 8'000'000; ++i) out << (i ? ",\n" : "") << "\"event_" << 10'000'000 + i << "\": 12";
+    for (int i = 0; i < 9'200'000; ++i) out << (i ? ",\n" : "") << "\"event_" << 10'000'000 + i << "\": 12";
     out << "}}\n";
 }
 
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
     nlohmann::json player = nlohmann::json::parse(std::ifstream(largest / "player.dat"));
     player["armyLimit"] = 100;
     writeText(largest / "player.dat", player.dump(2));
-    writeText(largest / "armyTrainedSwordman.dat", R"({"amount": 50})");
-    writeText(largest / "armyTrainedArcher.dat", R"({"amount": 50})");
+    writeText(largest / "armyTrainedSwordman.dat", R"({"amount": 100})");
+    writeText(largest / "armyTrainedArcher.dat", R"({"amount": 0})");
     const Figures biggest = play(largest.string(), level, replay.string(), seconds);
     const fs::path hostile = copySave(save, work / "hostile");
     player["armyLimit"] = 2147483647;

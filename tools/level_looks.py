@@ -180,13 +180,14 @@ def background(theme, x_min, x_max, seed=0):
 
 def ground_dress(theme, name, x0, x1, top, bottom, seed=0):
     """What lies on and in a block of ground from x0 to x1 (its top at `top`): a land's own top
-    band and marks. Drawn over the block (-19 to -15), under everything that plays."""
+    band, named "<block> Top" (the level editor moves and removes it with its block), and marks.
+    Drawn over the block (-19 to -15), under everything that plays."""
     t = THEMES[theme]
     w = x1 - x0
     cx = (x0 + x1) / 2
     parts = []
     if theme == "meadow":
-        parts.append(rect(name + " Grass", (cx, top - 0.08), (w, 0.2), t["top"], -19))
+        parts.append(rect(name + " Top", (cx, top - 0.08), (w, 0.2), t["top"], -19))
         for i in range(int(w / 1.7)):
             x = x0 + 0.6 + i * 1.7 + 0.4 * math.sin(i + seed)
             if x > x1 - 0.3:
@@ -195,14 +196,14 @@ def ground_dress(theme, name, x0, x1, top, bottom, seed=0):
                                                                       (0.08, 0.26), (0.18, 0)], "#58a83c", -18,
                               outline=False))
     elif theme == "desert":
-        parts.append(rect(name + " Sand", (cx, top - 0.07), (w, 0.18), t["top"], -19))
+        parts.append(rect(name + " Top", (cx, top - 0.07), (w, 0.18), t["top"], -19))
         for i in range(3):
             y = top - 0.8 - i * 1.1 - 0.2 * math.sin(seed + i)
             if y < bottom + 0.2:
                 break
             parts.append(rect("%s Stratum %d" % (name, i + 1), (cx, y), (w, 0.22), t["strata"], -18, outline=False))
     elif theme == "snow":
-        parts.append(mt.rrect(name + " Snow", (cx, top - 0.02), (w + 0.2, 0.42), t["top"], -17, radius=0.18))
+        parts.append(mt.rrect(name + " Top", (cx, top - 0.02), (w + 0.2, 0.42), t["top"], -17, radius=0.18))
         for i in range(int(w / 1.3)):
             x = x0 + 0.5 + i * 1.3
             if x > x1 - 0.2:
@@ -211,7 +212,7 @@ def ground_dress(theme, name, x0, x1, top, bottom, seed=0):
                 parts.append(poly("%s Icicle %d" % (name, i + 1), (x, top - 0.2),
                                   [(-0.09, 0), (0.09, 0), (0, -0.35 - 0.15 * (i % 2))], t["ice"], -16, thin=True))
     elif theme == "marsh":
-        parts.append(rect(name + " Moss", (cx, top - 0.1), (w, 0.24), t["top"], -19))
+        parts.append(rect(name + " Top", (cx, top - 0.1), (w, 0.24), t["top"], -19))
         for i in range(int(w / 1.1)):
             x = x0 + 0.3 + i * 1.1
             if x > x1 - 0.2:
@@ -221,7 +222,7 @@ def ground_dress(theme, name, x0, x1, top, bottom, seed=0):
                 parts.append(poly("%s Strand %d" % (name, i + 1), (x, top - 0.2),
                                   [(-0.08, 0), (0.08, 0), (0.02, -drop)], t["moss"], -18, outline=False))
     else:  # ember
-        parts.append(rect(name + " Ash", (cx, top - 0.09), (w, 0.22), t["top"], -19))
+        parts.append(rect(name + " Top", (cx, top - 0.09), (w, 0.22), t["top"], -19))
         for i in range(int(w / 2.3)):
             x = x0 + 1.0 + i * 2.3 + 0.5 * math.sin(seed + 2 * i)
             if x > x1 - 0.5:

@@ -423,8 +423,8 @@ def campaign_levels(n, t):
     L[1] = lambda: [puzzle(t, s, (-5.0, -0.5), [(4.2, F, -1.0)], [(-2.8, 3.0), (2.6, 3.0), (5.3, -0.3)],
                            via=[(0.3, 1.6)], rocks=[tooth(0.3, 1.6, w=2.2)],
                            chests=[("SMALL", route(0.25)), ("MEDIUM", route(0.75))])]
-    L[2] = lambda: [puzzle(t, s, (-4.8, -2.2), [(3.6, F, 1.2)], [(-1.0, 1.0), (2.0, 3.4), (4.7, 1.9)],
-                           via=[(3.6, 1.2)], chests=[("BIG", route(0.3))]),
+    L[2] = lambda: [puzzle(t, s, (-4.8, -0.6), [(3.6, F, 2.6)], [(-1.0, 1.6), (2.0, 4.5), (4.7, 3.3)],
+                           via=[(3.6, 2.6)], chests=[("BIG", route(0.3))]),
                     Battle([G1])]
     L[3] = lambda: [puzzle(t, s, (-5.2, 0.2), [(3.0, F, -2.6)], [(0.0, -0.6), (4.1, -1.9)],
                            chests=[("MEDIUM", route(0.25))],
@@ -482,14 +482,14 @@ def campaign_levels(n, t):
                             [(-2.0, 3.4), (3.0, 3.4), (4.8, 0.3)], via=[(-0.6, 2.6)],
                             rocks=[tooth(-0.6, 2.6, w=1.8), knob(2.4, -3.4, r=0.8)],
                             chests=[("SMALL", route(0.25)), ("SMALL", straight(0.7))],
-                            hazards=[laser("Laser", (-3.6, -5.0), 35.0), blades("Blade Trap", route(0.75, -1.75))]),
+                            hazards=[laser("Laser", (-3.6, -5.0), -20.0, spin=35.0), blades("Blade Trap", route(0.75, -1.75))]),
                      Battle([G2, G1])]
     L[12] = lambda: [puzzle(t, s, (-5.0, -1.4), [(4.0, F, 1.6)], [(-2.5, 0.5), (-1.0, 3.7), (1.8, 3.9), (5.0, 2.3)],
                             via=[(0.6, 2.7), (4.0, 1.6)],
                             rocks=[knob(0.6, 1.9, r=0.8, sides=8), slab(-2.4, -3.6, 2.0, 0.8, 20)],
                             chests=[("MEDIUM", route(0.35))],
                             hazards=[spikes("Timed Spikes", route(0.8, -0.6), rest=1.3),
-                                     laser("Laser", (-0.7, -5.6), -10.0)]),
+                                     laser("Laser", (-0.7, -5.6), -30.0, spin=35.0)]),
                      Battle([G2, G1, G1])]
     L[13] = lambda: [puzzle(t, s, (-5.5, 0.4), [(4.6, F, -2.4)], [(-0.5, -0.4), (5.6, -1.7)],
                             rocks=[fang(-1.8, 2.4, w=1.3), tooth(1.8, -3.6, w=1.6), knob(3.2, 3.0, r=0.7)],
@@ -504,7 +504,7 @@ def campaign_levels(n, t):
     L[14] = lambda: [puzzle(t, s, (-4.9, 0.0), [(2.8, F, 0.6)], [(-1.0, -0.1), (1.2, -0.1), (4.0, 1.3)],
                             roofs=[(1.4, 5.2, 2.5)], rocks=[knob(-0.8, -2.8, r=1.1), tooth(2.0, -3.2, w=1.2)],
                             chests=[("MEDIUM", route(0.35))],
-                            hazards=[laser("Laser", (-2.6, -5.6), 0.0, spin=40.0),
+                            hazards=[laser("Laser", (0.4, -5.6), -40.0, spin=40.0),
                                      spinner("Spinner", route(0.45, 1.9), 100)]),
                      Battle([G2, G2, G1])]
     L[15] = lambda: [puzzle(t, s, (-5.2, 1.8), [(4.2, F, 2.0)], [(-2.0, 3.8), (3.4, 3.8), (5.3, 2.6)],
@@ -521,7 +521,7 @@ def campaign_levels(n, t):
                             [(-2.5, 2.2), (1.6, 2.6), (3.6, 1.2), (5.4, -0.5)], via=[(0.8, 0.6), (2.4, 0.6)],
                             cp=(6.2, -1.2), rocks=[fang(3.6, 3.4, w=1.2), knob(-2.6, -3.4, r=0.8)],
                             chests=[("MEDIUM", route(0.3))],
-                            hazards=[laser("Laser", (-2.0, -5.6), 12.0), blades("Blade Trap", route(0.8, 2.5))]),
+                            hazards=[laser("Laser", (-1.0, -5.6), -30.0, spin=35.0), blades("Blade Trap", route(0.8, 2.5))]),
                      Battle([G2, G2, G1], hills=[(-F, -3.0, 0.5)])]
     L[17] = lambda: [puzzle(t, s, (-4.6, 0.6), [(3.0, F, -3.2)], [(-0.8, 0.2), (3.8, -1.4), (4.6, -2.5)],
                             rocks=[knob(0.4, 3.2, r=0.8), tooth(-1.2, -3.8, w=1.4), fang(2.2, 1.8, w=1.0)],
@@ -543,7 +543,7 @@ def campaign_levels(n, t):
     L[19] = lambda: [puzzle(t, s, (-5.4, 2.0), [(3.6, F, 0.4)], [(-1.0, 2.2), (2.8, 1.8), (4.9, 1.1)],
                             rocks=[fang(0.2, 3.6, w=1.4), tooth(1.2, -2.2, w=1.6)],
                             chests=[("BIG", route(0.3))],
-                            hazards=[spinner("Spinner", route(0.7, -1.9), 90)]),
+                            hazards=[spinner("Spinner", route(0.7, -1.4), 90)]),
                      puzzle(t, s + 1, (-4.8, -0.4), [(4.0, F, -0.4)], [(0.0, 0.2), (5.2, 0.3)],
                             rocks=[knob(-1.0, 2.8, r=0.8), tooth(1.8, -2.6, w=1.2)],
                             chests=[("MEDIUM", route(0.4))],
@@ -591,7 +591,7 @@ def campaign_levels(n, t):
                                                      knob(-2.6, -3.0, r=0.7)],
                             chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.55))],
                             hazards=[spikes("Timed Spikes", straight(0.62, -0.6), rest=1.2),
-                                     laser("Laser", (0.2, -5.6), 0.0)]),
+                                     laser("Laser", (-1.6, -5.6), -30.0, spin=30.0)]),
                      puzzle(t, s + 1, (-4.4, -1.6), [(2.0, 3.6, 0.4), (3.6, F, -2.2)],
                             [(-1.0, 1.2), (4.2, 1.6), (4.5, -1.5)], via=[(3.6, 0.4)], cp=(5.0, -2.2),
                             rocks=[fang(-0.6, 2.8, w=1.2), tooth(0.4, -3.4, w=1.0)],
@@ -602,7 +602,7 @@ def campaign_levels(n, t):
                             via=[(-1.8, 0.4), (2.6, 1.8)],
                             rocks=[tooth(-1.8, 0.4, w=1.4), tooth(2.6, 1.8, w=1.4, lean=0.2), knob(0.4, -3.8, r=0.9)],
                             chests=[("BIG", route(0.5))],
-                            hazards=[blades("Blade Trap", (0.4, -1.4), 80), turret("Turret", (-3.6, 5.0), -60.0, 1.8)]),
+                            hazards=[blades("Blade Trap", (0.4, -0.8), 80), turret("Turret", (-3.6, 5.0), -60.0, 1.8)]),
                      Battle([G3, G3, G2])]
     L[27] = lambda: [puzzle(t, s, (-4.8, 1.2), [(3.8, F, 1.0)], [(-1.5, 0.4), (1.5, 0.4), (4.9, 1.7)],
                             roofs=[(-2.6, 2.0, 2.4)], rocks=[knob(-0.2, -2.8, r=1.0), tooth(2.8, -1.8, w=1.2)],
@@ -612,8 +612,8 @@ def campaign_levels(n, t):
                             via=[(-0.4, 1.6), (2.6, 2.2)],
                             rocks=[tooth(-0.4, 1.6, w=1.6), knob(2.6, 1.5, r=0.7, sides=6)],
                             chests=[("MEDIUM", route(0.4))],
-                            hazards=[spikes("Spikes", straight(0.45, -0.6), rest=1.3),
-                                     spinner("Spinner", straight(0.6, -0.8), 110)]),
+                            hazards=[spikes("Spikes", route(0.8, -0.6), rest=1.3),
+                                     spinner("Spinner", route(0.3, -1.5), 110)]),
                      Battle([G3, G3, G2, G1])]
     L[28] = lambda: [puzzle(t, s, (-5.4, 0.2), [(2.2, 3.6, -1.8), (3.6, F, 0.8)],
                             [(-2.0, 3.2), (2.0, 3.2), (5.0, 1.5)], via=[(0.0, 1.9)],
@@ -643,14 +643,14 @@ def campaign_levels(n, t):
                             via=[(-0.8, 2.3), (1.8, 2.0)],
                             rocks=[knob(-0.8, 1.5, r=0.8, sides=6), tooth(1.8, 2.0, w=1.0), knob(0.4, -3.2, r=0.8)],
                             chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.5))],
-                            hazards=[spikes("Timed Spikes", straight(0.3, -0.6), rest=1.4),
-                                     spikes("Low Spikes", straight(0.7, -0.6), rest=1.4)]),
+                            hazards=[spikes("Timed Spikes", route(0.2, -0.6), rest=1.4),
+                                     spikes("Low Spikes", route(0.85, -0.6), rest=1.4)]),
                      Battle([G4, G2])]
     L[32] = lambda: [puzzle(t, s, (-5.4, -1.8), [(0.6, 2.2, 0.6), (4.2, F, -2.0)],
                             [(-2.4, 1.6), (1.4, 2.4), (3.4, 0.9), (4.9, -1.3)], via=[(0.6, 0.6), (2.2, 0.6)],
                             cp=(5.8, -2.0), rocks=[knob(-2.6, -3.6, r=0.7), fang(3.6, 3.0, w=1.2)],
                             chests=[("MEDIUM", route(0.35))],
-                            hazards=[spinner("Spinner", (-1.6, 2.8), 100), turret("Turret", (-2.8, -5.4), 75.0, 1.7)]),
+                            hazards=[spinner("Spinner", route(0.2, 1.9), 100), turret("Turret", (-2.8, -5.4), 75.0, 1.7)]),
                      puzzle(t, s + 1, (-4.6, 0.4), [(4.6, F, 0.0)], [(-0.2, -0.2), (5.4, 0.7)],
                             rocks=[knob(-0.6, 3.2, r=0.9), slab(2.2, -3.0, 2.0, 0.6, 25)],
                             chests=[("SMALL", route(0.5))],
@@ -679,7 +679,7 @@ def campaign_levels(n, t):
                             rocks=[tooth(-1.4, 2.2, w=1.2), tooth(2.4, 2.6, w=1.0), knob(0.6, -2.8, r=0.8)],
                             chests=[("MEDIUM", straight(0.4)), ("SMALL", route(0.6))],
                             hazards=[laser("Laser", (0.0, -5.6), 0.0, spin=35.0),
-                                     spinner("Spinner", straight(0.65, 0.2), 120)]),
+                                     spinner("Spinner", route(0.55, 1.9), 120)]),
                      Battle([G4, G3, G3])]
     L[36] = lambda: [puzzle(t, s, (-4.4, -0.6), [(3.4, F, 0.6)], [(-1.4, 0.5), (1.0, 0.8), (4.3, 1.3)],
                             roofs=[(-2.0, 3.0, 1.6)], rocks=[tooth(0.0, -2.8, w=1.2), knob(-3.0, -3.6, r=0.6)],
@@ -701,7 +701,7 @@ def campaign_levels(n, t):
                             via=[(-0.6, 2.2), (1.6, 2.0)],
                             rocks=[knob(-0.6, 1.5, r=0.7, sides=6), knob(1.6, 1.3, r=0.7, sides=5, turn=math.pi / 2)],
                             chests=[("MEDIUM", straight(0.3)), ("SMALL", route(0.45))],
-                            hazards=[saw_line("Saw", straight(0.5), (-1.6, 0), (1.6, 0), 2.2),
+                            hazards=[saw_line("Saw", route(0.5), (0, -2.0), (0, 2.2), 2.2),
                                      spikes("Timed Spikes", straight(0.8, -0.6), rest=1.1)]),
                      puzzle(t, s + 1, (-5.4, -1.4), [(3.8, F, 1.6)], [(-2.0, 0.6), (0.4, 3.8), (4.7, 2.3)],
                             via=[(3.8, 1.6)], rocks=[fang(-3.0, 2.6, w=1.0), knob(1.0, -2.0, r=0.9)],
@@ -713,7 +713,7 @@ def campaign_levels(n, t):
                             rocks=[tooth(-1.2, 2.0, w=1.0), tooth(1.0, 2.1, w=1.0), slab(0.0, -3.2, 3.0, 0.6, 5)],
                             chests=[("MEDIUM", route(0.5))],
                             hazards=[spinner("Spinner", straight(0.45, 0.3), 130),
-                                     laser("Laser", (-3.0, -5.6), 30.0)]),
+                                     laser("Laser", (-1.0, -5.6), -30.0, spin=35.0)]),
                      puzzle(t, s + 1, (-4.2, -0.4), [(4.8, F, 0.4)], [(-0.4, 0.0), (5.6, 1.1)],
                             rocks=[knob(0.2, 3.4, r=0.8), knob(2.8, -2.6, r=0.8, sides=5)],
                             chests=[("BIG", route(0.4))],
@@ -748,7 +748,7 @@ def campaign_levels(n, t):
                             via=[(-1.6, 1.2), (2.8, 2.4)],
                             rocks=[tooth(-1.6, 1.2, w=1.2), tooth(2.8, 2.4, w=1.0), knob(0.6, -2.4, r=0.9)],
                             chests=[("MEDIUM", route(0.3))],
-                            hazards=[spinner("Spinner", straight(0.55, 0.0), 110),
+                            hazards=[spinner("Spinner", route(0.5, 1.9), 110),
                                      ball_arch("Swinging Ball", (0.6, 5.2), 2.0, -5.2, 2.4)]),
                      puzzle(t, s + 1, (-4.4, 0.0), [(4.4, F, -2.4)], [(-0.6, -0.6), (5.0, -1.7)],
                             rocks=[fang(-1.0, 1.6, w=1.2), knob(2.2, 2.8, r=0.7), tooth(2.0, -4.2, w=1.0)],
@@ -778,7 +778,7 @@ def campaign_levels(n, t):
                             rocks=[tooth(-0.4, 3.0, w=1.2), knob(2.0, 2.5, r=0.7, sides=5, turn=math.pi / 2)],
                             chests=[("MEDIUM", route(0.4))],
                             hazards=[turret("Turret", (0.8, -5.4), 90.0, 1.6),
-                                     spinner("Spinner", (0.8, 1.0), 90)]),
+                                     spinner("Spinner", route(0.5, -1.4), 90)]),
                      Battle([G4, G4, G4, G4])]
     L[47] = lambda: [puzzle(t, s, (-4.8, -1.6), [(4.2, F, -1.0)], [(-2.2, 2.6), (2.2, 2.6), (5.2, -0.3)],
                             via=[(-0.8, 1.3), (0.8, 1.3)], rocks=[slab(0.0, 0.7, 2.2, 1.2, 8.0), knob(-2.8, -3.6, r=0.6)],
@@ -813,7 +813,7 @@ def campaign_levels(n, t):
                             via=[(0.0, 2.0)],
                             rocks=[tooth(0.0, 2.0, w=1.2), knob(3.0, -2.6, r=0.7)],
                             chests=[("BIG", route(0.5))],
-                            hazards=[turret("Turret", (-2.6, -5.4), 80.0, 1.4), blades("Blade Trap", (1.4, -1.0), 80)]),
+                            hazards=[turret("Turret", (-2.6, -5.4), 80.0, 1.4), blades("Blade Trap", route(0.6, -1.8), 80)]),
                      Battle([G4, G4, G4, G4, G4], hills=[(-F, -3.0, 0.6), (-1.0, 1.0, 0.5), (3.0, F, 0.8)])]
     return L[n]()
 
@@ -1036,8 +1036,12 @@ def begins_of(timings, n):
 
 
 def apply_rhythms(n, phases, timings):
-    for k, holds in timings.get(n, {}).get("rhythms", {}).items():
-        phases[int(k)].holds = [tuple(h) for h in holds]
+    """Gives each puzzle phase its recorded sending; a phase without one gets the long hold (also
+    when an earlier recording of it had a rhythm)."""
+    rhythms = timings.get(n, {}).get("rhythms", {})
+    for i, ph in enumerate(phases):
+        if ph.kind == "PUZZLE":
+            ph.holds = [tuple(h) for h in rhythms[str(i)]] if str(i) in rhythms else None
 
 
 def estimate_begin(phases, soldiers, index, known):

@@ -518,9 +518,10 @@ def level_select():
         panel("Panel", (1200, 612), [
             label("Title", "Levels", rt((0.5, 1), (0, -10), (600, 60), pivot=(0.5, 1)), size=44, bold=True),
             node("Grid", [rt((0.5, 0.5), (0, 6), grid)]),
-            button("PreviousPage", "<", rt((0, 0.5), (8, 2), (56, 120), pivot=(0, 0.5)), message="PreviousPage",
+            # In the margins beside the grid.
+            button("PreviousPage", "<", rt((0, 0.5), (4, 2), (46, 120), pivot=(0, 0.5)), message="PreviousPage",
                    active=False),
-            button("NextPage", ">", rt((1, 0.5), (-8, 2), (56, 120), pivot=(1, 0.5)), message="NextPage",
+            button("NextPage", ">", rt((1, 0.5), (-4, 2), (46, 120), pivot=(1, 0.5)), message="NextPage",
                    active=False),
             label("Page", "1 / 1", rt((0.5, 0), (260, 20), (160, 72), pivot=(0.5, 0)), size=26, bold=True),
             button("BackButton", "Back", rt((0.5, 0), (0, 20), (300, 72), pivot=(0.5, 0)), color="uiButtonAccent",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -358,20 +359,27 @@ protected:
             {"level": 2, "chests": 1, "chestsInLevel": 1, "soldiers": 1, "army": 3}]})") {
         click("MainMenuUI/LevelsButton");
     }
-    engine::Entity& tile(int level) {
-        engine::Entity* e = find("MainMenuUI/LevelSelect/Panel/Grid/Level " + std::to_string(level));
-        EXPECT_TRUE(e) << level;
-        return *e;
-    }
+    LevelSelectMenu& menu() { return *find("MainMenuUI/LevelSelect")->getComponent<LevelSelectMenu>(); }
+    engine::Entity* tile(int level) { return find("MainMenuUI/LevelSelect/Panel/Grid/Level " + std::to_string(level)); }
     std::string text(int level, const char* child) {
-        return tile(level).findChild(child)->getComponent<engine::UIText>()->text;
+        engine::Entity* t = tile(level);
+        engine::Entity* c = t ? t->findChild(child) : nullptr;
+        return c ? c->getComponent<engine::UIText>()->text : "<no " + std::string(child) + ">";
     }
-    bool has(int level, const char* child) { return tile(level).findChild(child)->activeSelf(); }
+    bool has(int level, const char* child) {
+        engine::Entity* t = tile(level);
+        engine::Entity* c = t ? t->findChild(child) : nullptr;
+        EXPECT_TRUE(c) << "Level " << level << "/" << child;
+        return c && c->activeSelf();
+    }
 };
 
 TEST_F(LevelSelectTest, ShowsEveryLevelWonWithItsResultTheNextToPlayAndTheRestLocked) {
     ASSERT_TRUE(shown("MainMenuUI/LevelSelect"));
-    EXPECT_EQ(find("MainMenuUI/LevelSelect/Panel/Grid")->children().size(), gm().levelList.size());
+    const int levels = static_cast<int>(gm().levelList.size());
+    const int perPage = menu().columns * menu().rows;
+    EXPECT_EQ(static_cast<int>(find("MainMenuUI/LevelSelect/Panel/Grid")->children().size()), std::min(levels, perPage))
+        << "the first page, full";
     EXPECT_EQ(text(0, "Number"), "0");
     EXPECT_TRUE(has(0, "Won"));
     EXPECT_EQ(text(0, "Stats/Chests/Text"), "2/3") << "chests taken of those in the level";
@@ -381,12 +389,13 @@ TEST_F(LevelSelectTest, ShowsEveryLevelWonWithItsResultTheNextToPlayAndTheRestLo
     EXPECT_FALSE(has(1, "Stats")) << "won before results were kept: no counts to show";
     EXPECT_TRUE(has(5, "Next"));
     EXPECT_FALSE(has(5, "Locked"));
-    const int last = static_cast<int>(gm().levelList.size()) - 1;
-    ASSERT_GT(last, 6);
-    for (int locked : {6, last}) {
+    for (int locked : {6, std::min(levels, perPage) - 1}) {
         EXPECT_TRUE(has(locked, "Locked")) << locked;
         EXPECT_FALSE(has(locked, "Stats")) << locked;
     }
+    while (menu().page() + 1 < menu().pageCount()) click("MainMenuUI/LevelSelect/Panel/NextPage");
+    EXPECT_TRUE(has(levels - 1, "Locked")) << "the last level, on the last page";
+    while (menu().page() > 0) click("MainMenuUI/LevelSelect/Panel/PreviousPage");
 
     click("MainMenuUI/LevelSelect/Panel/Grid/Level 6");
     tw.frames(2);

@@ -185,6 +185,9 @@ const std::vector<std::int16_t>& AudioClip::samples() const {
 
 const std::vector<std::int16_t>* AudioClip::readySamples() const {
     if (ready_.load(std::memory_order_acquire)) return &samples_;
+#ifdef __EMSCRIPTEN__
+    return &samples();  // no threads in the browser build: made now
+#endif
     if (queued_.exchange(true)) return nullptr;
     if (std::shared_ptr<const AudioClip> self = weak_from_this().lock()) {
         ClipWorker::instance().enqueue(std::move(self));

@@ -22,6 +22,14 @@ namespace {
 // does not wait for it (the SDL mixer's layout is fixed: clips are made in it meanwhile).
 std::unique_ptr<AudioDevice> openDevice(const SystemOptions& options) {
     if (options.headless) return std::make_unique<NullAudioDevice>();
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; opening the page's audio costs no time to wait for (it
+    // plays once the player first taps, as browsers require).
+    std::string problem;
+    if (std::unique_ptr<AudioDevice> device = SdlAudioDevice::openDefault(problem)) return device;
+    Log::warning("Sound is off: " + problem);
+    return std::make_unique<NullAudioDevice>();
+#endif
     // Why the sound card did not open, written by the worker before its result is ready and
     // read after it was taken over.
     auto firstProblem = std::make_shared<std::string>();

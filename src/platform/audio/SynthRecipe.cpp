@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -88,9 +90,23 @@ std::string readVibrato(const json& voice, SynthVoice& out) {
 
 bool parseDouble(std::string_view text, double& out) {
     if (text.empty()) return false;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+    // The browser build's libc++ reads no floating-point numbers with from_chars. strtod (the
+    // browser's "C" locale) reads what from_chars reads, and more: spaces, a '+', hexadecimal,
+    // which are refused here as from_chars refuses them.
+    const char first = text.front();
+    if (!(first == '-' || first == '.' || (first >= '0' && first <= '9'))) return false;
+    if (text.find_first_of("xX") != std::string_view::npos) return false;
+    const std::string copy(text);
+    char* stop = nullptr;
+    errno = 0;
+    out = std::strtod(copy.c_str(), &stop);
+    return errno == 0 && stop == copy.c_str() + copy.size() && std::isfinite(out);
+#else
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc{} && ptr == end && std::isfinite(out);
+#endif
 }
 
 // "C4", "F#3", "Bb5": equal temperament around A4 = 440 Hz.

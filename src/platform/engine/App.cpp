@@ -23,6 +23,9 @@
 #include "platform/render/PausedNotice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebMainLoop.h"
+#endif
 
 namespace engine {
 
@@ -33,6 +36,13 @@ constexpr double kDefaultFixedDt = 1.0 / 60.0;
 constexpr float kLongestFrame = 0.1f;  // a stall (debugger, dragged window) is not simulated whole
 constexpr double kScreenshotSeconds = 3.0;
 constexpr int kPausedWaitMs = 1000;    // a paused game sleeps until an event, at most this long
+
+#ifdef __EMSCRIPTEN__
+// In the browser the page calls the frames, one per animation frame (platform/web/WebMainLoop.h).
+[[noreturn]] void runInBrowser(std::function<bool()> frame, std::function<void()> finished) {
+    web::runMainLoop(std::move(frame), std::move(finished));
+}
+#endif
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {}
@@ -117,19 +127,21 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     auto last = std::chrono::steady_clock::now();
     std::uint64_t frames = 0;
     double elapsed = 0.0;
-    for (;;) {
-        if (g_interrupted || quitRequested_) break;
-        if (options_.frames && frames >= *options_.frames) break;
-        if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) break;
+    // One pass of the main loop; false when the run ends. The loop below calls it, or in the
+    // browser the page does (see runInBrowser).
+    const auto frame = [&]() -> bool {
+        if (g_interrupted || quitRequested_) return false;
+        if (options_.frames && frames >= *options_.frames) return false;
+        if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) return false;
         if (window_) {
-            if (!pollEvents(world)) break;
+            if (!pollEvents(world)) return false;
             window_->fitFrameOnceKnown();
             showPausedNotice(world, window_->paused());
             if (!window_->paused()) pausedFrameDrawn_ = false;
             if (window_->paused()) {
                 waitWhilePaused(world);
                 last = std::chrono::steady_clock::now();  // the pause is not a long frame
-                continue;
+                return true;
             }
         }
 
@@ -154,12 +166,18 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
         if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
         if (QuitRequest::asked()) {
             Log::info("Quit requested");
-            break;
+            return false;
         }
         if (Input::backPressed()) {
             Log::info("Back pressed with nothing to go back to: quitting");
-            break;
+            return false;
         }
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    runInBrowser(frame, [&] { Log::info("Stopped after " + std::to_string(frames) + " frames"); });
+#endif
+    while (frame()) {
     }
     Log::info("Stopped after " + std::to_string(frames) + " frames in scene \"" + world.activeScene().name() + "\"");
     if (quitRequested_) return exitCode_;
@@ -200,6 +218,10 @@ bool App::openWindow() {
     }
     const bool automated = options_.frames || options_.seconds || !options_.input.empty();
     window_->setPauseWhenInactive(!automated);
+#ifdef __EMSCRIPTEN__
+    // The browser itself stops the frames of a hidden tab; a page beside another window plays on.
+    window_->setPauseWhenInactive(false);
+#endif
     return true;
 }
 

@@ -13,6 +13,9 @@
 
 #include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.h"
+#endif
 
 namespace engine {
 
@@ -127,6 +130,9 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, c
         return false;
     }
     syncFolder(folderOf(path));
+#ifdef __EMSCRIPTEN__
+    web::persistDataFolder();  // from the page's memory into the browser's storage
+#endif
     return true;
 }
 

@@ -16,6 +16,27 @@ struct Subscription {
     explicit operator bool() const { return id != 0; }
 };
 
+// The holder of an event's handler list, swapped whole: std::atomic<std::shared_ptr> where the
+// standard library has it; the browser build's (libc++ 13) has only the older free functions on
+// a shared_ptr, which do the same.
+#ifdef __cpp_lib_atomic_shared_ptr
+template <class T>
+using AtomicSharedPtr = std::atomic<std::shared_ptr<T>>;
+#else
+template <class T>
+class AtomicSharedPtr final {
+public:
+    AtomicSharedPtr(std::shared_ptr<T> value) : value_(std::move(value)) {}
+    std::shared_ptr<T> load() const { return std::atomic_load(&value_); }
+    bool compare_exchange_weak(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
+        return std::atomic_compare_exchange_weak(&value_, &expected, std::move(desired));
+    }
+
+private:
+    std::shared_ptr<T> value_;
+};
+#endif
+
 // Multicast event. Handlers run synchronously in subscription order over a snapshot of the
 // handler list, so a handler may subscribe or unsubscribe (itself or others) while it runs: the
 // change applies from the next raise. The list is copy-on-write and swapped with a
@@ -100,7 +121,7 @@ private:
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> handlers_;
+    AtomicSharedPtr<const List> handlers_;
     std::atomic<std::uint64_t> nextId_{0};
 };
 
