@@ -355,7 +355,7 @@ void LevelEditorScreen::refreshMarks() {
     }
     for (const Fault& f : faults_) {
         if (f.phase != s.phase) continue;
-        Vec2 at{0.0f, 4.5f};
+        Vec2 at{0.0f, 3.0f};  // a fault of the whole phase: below the bars, in the middle
         for (int c : s.doc.pieces(s.phase))
             if (!f.where.empty() && nameOf(s.doc.piece(s.phase, c)) == f.where) at = s.doc.piecePosition(s.phase, c);
         dot("Fault", at + Vec2{0.35f, 0.35f}, "#e0453a", size * 0.9f);
