@@ -414,7 +414,7 @@ F = FAR
 # ---- levels 5-27 pieces ------------------------------------------------------------------------
 
 def straight_line_guard(p, template="Laser", name="Guard Laser", at=0.72, to=0.25, lift=0.55, to_lift=0.0,
-                        **settings):
+                        end=None, **settings):
     """Guards the line a rope dragged without looking takes (anchor to flag, straight): a laser or a
     turret standing just above that line at fraction `at` of it, aimed along it so that its beam or
     shots run through the soldiers' bodies down to the rope at fraction `to`, and below the rope
@@ -422,8 +422,9 @@ def straight_line_guard(p, template="Laser", name="Guard Laser", at=0.72, to=0.2
     short invisible time) or meets every shot, so the straight line costs lives; a rope taken over
     a rock runs above all of it. For a rope taken under a rock, aim it up out of the bodies instead
     (`to_lift` over 1.3). In a phase after the first, aim forward (`to` > `at`): a beam or shot
-    reaching back would cross the phase before. Returns the phase."""
-    a, b = p.start, p.drag[-1]
+    reaching back would cross the phase before. `end` guards the line to another point of the lit
+    zone than the designed drag's last. Returns the phase."""
+    a, b = p.start, end or p.drag[-1]
     o = along([a, b], at)
     o = (o[0], o[1] + lift)
     c = along([a, b], to)
@@ -519,13 +520,13 @@ def campaign_levels(n, t):
                                 chests=[("MEDIUM", route(0.4))],
                                 hazards=[hatch("Goblin Hatch", (4.6, -0.9), 2)])),
                      Battle([G2])]
-    L[11] = lambda: [straight_line_guard(
-                         puzzle(t, s, (-5.3, 1.4), [(1.5, 3.3, -1.8), (3.3, F, -0.4)],
-                                [(-2.0, 3.8), (3.0, 3.8), (4.8, 0.3)], via=[(-0.6, 2.83)],
-                                rocks=[knob(-0.6, 2.3, r=0.7, sides=7, squash=0.75), knob(2.4, -3.4, r=0.8)],
-                                chests=[("SMALL", route(0.25)), ("SMALL", straight(0.7))],
-                                hazards=[laser("Laser", (-3.6, -5.0), -20.0, spin=35.0),
-                                         blades("Blade Trap", route(0.75, -1.75))])),
+    L[11] = lambda: [puzzle(t, s, (-5.3, 1.4), [(1.5, 3.3, -1.8), (3.3, F, -0.4)],
+                            [(-2.0, 3.8), (3.0, 3.8), (4.8, 0.3)], via=[(-0.6, 2.83)],
+                            rocks=[knob(-0.6, 2.3, r=0.7, sides=7, squash=0.75), knob(2.4, -3.4, r=0.8)],
+                            chests=[("SMALL", route(0.25)), ("SMALL", straight(0.7))],
+                            hazards=[laser("Laser", (-3.6, -5.0), -20.0, spin=35.0),
+                                     blades("Blade Trap", route(0.75, -1.75)),
+                                     laser("High Laser", (1.0, 1.75), 93.8)]),
                      Battle([G2, G1])]
     L[12] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.0, -1.4), [(4.0, F, 1.6)], [(-2.5, 0.5), (-1.0, 3.9), (1.8, 4.1), (5.0, 2.3)],
