@@ -610,7 +610,7 @@ def campaign_levels(n, t):
                                 via=[(0.6, 2.5)],
                                 rocks=[knob(0.6, 1.7, r=0.8), knob(-1.2, -3.4, r=0.8, sides=5)],
                                 chests=[("SMALL", route(0.3))]),
-                         "Laser", "Laser", at=0.3, to=0.5),
+                         "Laser", "Laser", at=0.3, to=0.5, lift=0.9),
                      Battle([G2, G2, G2, G1])]
     L[19] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.4, 2.0), [(3.6, F, 0.4)], [(-2.0, -1.4), (0.8, -1.4), (3.2, 1.2), (4.9, 1.1)],
@@ -627,7 +627,7 @@ def campaign_levels(n, t):
                                        tooth(1.8, -2.6, w=1.2)],
                                 chests=[("MEDIUM", route(0.4))],
                                 hazards=[hatch("Goblin Hatch", (6.9, -0.4), 2)]),
-                         at=0.3, to=0.5),
+                         at=0.3, to=0.5, lift=0.75),
                      Battle([G2, G2, G2, G2], hills=[(1.5, F, 0.7)])]
     # Snow: the third tier of goblins and every hazard in play.
     L[20] = lambda: [straight_line_guard(
@@ -635,7 +635,8 @@ def campaign_levels(n, t):
                                 via=[(-0.6, 2.0), (1.2, 1.7)],
                                 rocks=[knob(-0.6, 1.2, r=0.8, sides=7), knob(1.2, 1.05, r=0.7, sides=5, turn=math.pi / 2)],
                                 chests=[("MEDIUM", route(0.5))],
-                                hazards=[turret("Turret", (0.3, -5.4), 90.0, 1.2)])),
+                                hazards=[turret("Turret", (0.3, -5.4), 90.0, 1.2)]),
+                         lift=0.9),
                      Battle([G3])]
     L[21] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.6, -1.8), [(4.0, F, 0.2)], [(-1.0, -2.9), (1.8, -2.9), (3.6, 1.0), (5.0, 0.9)],
