@@ -683,19 +683,20 @@ def campaign_levels(n, t):
                          lift=0.4),
                      Battle([G3, G3], hills=[(-F, -2.0, 0.4), (2.0, F, 0.4)])]
     # Snow, the end of it: the fourth tier is near.
-    L[25] = lambda: [straight_line_guard(
-                         puzzle(t, s, (-5.2, 0.6), [(4.0, F, -1.4)], [(-2.4, 3.6), (2.6, 3.6), (5.0, -0.7)],
-                                via=[(0.2, 2.3)], rocks=[knob(0.2, 1.5, r=0.8, sides=5, turn=math.pi / 2),
-                                                         knob(-2.6, -3.0, r=0.7)],
-                                chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.55))],
-                                hazards=[spikes("Timed Spikes", straight(0.62, -0.6), rest=1.2),
-                                         laser("Laser", (-1.6, -5.6), -30.0, spin=30.0)])),
+    L[25] = lambda: [puzzle(t, s, (-5.2, 0.6), [(4.0, F, -1.4)], [(-2.4, 3.6), (2.6, 3.6), (5.0, -0.7)],
+                            via=[(0.2, 2.3)], rocks=[knob(0.2, 1.5, r=0.8, sides=5, turn=math.pi / 2),
+                                                     knob(-2.6, -3.0, r=0.7)],
+                            chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.55))],
+                            hazards=[spikes("Timed Spikes", route(0.75, -0.6), rest=1.2, stone=False),
+                                     laser("Laser", (-1.6, -5.6), -30.0, spin=30.0),
+                                     laser("Boulder Laser", (-0.75, 1.2), 101.3)]),
                      straight_line_guard(
                          puzzle(t, s + 1, (-4.4, -1.6), [(3.6, F, -2.2)],
                                 [(-1.0, 1.2), (4.2, 1.6), (4.5, -1.5)], via=[(2.0, 0.4), (3.6, 0.4)], cp=(5.0, -2.2),
                                 rocks=[slab(2.8, 0.0, 1.6, 0.8), fang(-0.6, 2.8, w=1.2), tooth(0.4, -3.4, w=1.0)],
                                 chests=[("MEDIUM", route(0.4))],
-                                hazards=[saw_circle("Circle Saw", route(0.5, 1.7), 1.1, 2.2)]),
+                                hazards=[saw_circle("Circle Saw", route(0.5, 1.7), 1.1, 2.2),
+                                         laser("Slab Laser", (0.0, -0.37), -81.2)]),
                          at=0.3, to=0.5, lift=0.45),
                      Battle([G3, G3, G1])]
     L[26] = lambda: [straight_line_guard(
