@@ -557,7 +557,7 @@ def campaign_levels(n, t):
                                 rocks=[knob(-0.8, -2.8, r=1.1), tooth(2.0, -5.2, w=1.2)],
                                 chests=[("MEDIUM", route(0.35))],
                                 hazards=[laser("Laser", (0.4, -5.6), -40.0, spin=40.0),
-                                         spinner("Spinner", route(0.62, 1.0), 100)]),
+                                         spinner("Spinner", route(0.62, 1.4), 100)]),
                          at=0.3, to=0.7, to_lift=1.3),
                      Battle([G2, G2, G1])]
     L[15] = lambda: [straight_line_guard(
@@ -584,7 +584,7 @@ def campaign_levels(n, t):
                                                        knob(-2.6, -3.4, r=0.8)],
                                 chests=[("MEDIUM", route(0.3))],
                                 hazards=[laser("Laser", (-1.0, -5.6), -30.0, spin=35.0),
-                                         blades("Blade Trap", route(0.8, 2.5))]),
+                                         blades("Blade Trap", route(0.8, 2.8))]),
                          at=0.78, lift=0.35),
                      Battle([G2, G2, G1], hills=[(-F, -3.0, 0.5)])]
     L[17] = lambda: [straight_line_guard(
@@ -644,7 +644,7 @@ def campaign_levels(n, t):
                                 rocks=[knob(0.4, -1.6, r=0.6, sides=6), knob(-1.8, -4.2, r=0.7), tooth(3.0, -2.6, w=1.0)],
                                 chests=[("SMALL", route(0.25)), ("SMALL", route(0.75))],
                                 hazards=[spikes("Timed Spikes", route(0.6, -0.6), rest=1.2, stone=False),
-                                         saw_circle("Circle Saw", route(0.85, 1.2), 1.0, 2.0)]),
+                                         saw_circle("Circle Saw", route(0.85, 1.45), 1.0, 2.0)]),
                          at=0.3, to=0.7, to_lift=1.3),
                      Battle([G3, G2])]
     L[22] = lambda: [straight_line_guard(
@@ -660,7 +660,7 @@ def campaign_levels(n, t):
                                 via=[(0.2, 0.7)], rocks=[knob(0.2, 1.3, r=0.6, sides=6), tooth(-2.2, -0.6, w=1.2),
                                                          fang(3.4, 4.0, w=1.0)],
                                 chests=[("BIG", route(0.3))],
-                                hazards=[blades("Blade Trap", (2.4, 0.9))]),
+                                hazards=[blades("Blade Trap", (2.6, 0.7))]),
                          at=0.3, to=0.7, to_lift=1.3),
                      straight_line_guard(
                          puzzle(t, s + 1, (-5.0, -0.8), [(4.6, F, -0.2)], [(-0.6, 2.6), (1.2, 2.6), (5.6, 0.5)],
