@@ -422,6 +422,12 @@ def hot_laser(name, pos, rot, grace=0.02, spin=0.0, turn="Right"):
     return ("Laser", name, pos, {"rotation": rot, "components": comps})
 
 
+def hanging_spikes(name, pos, rest=1.2):
+    """Spikes set upside down under an overhang: they stab down at the heads of soldiers on a
+    rope that runs close under it."""
+    return ("TimedTrap", name, pos, {"components": [{"type": "Trap", "restTime": rest}], "rotation": 180.0})
+
+
 def hot_laser_at(name, origin, target, grace=0.02):
     """A hot laser at `origin` whose beam points at `target` (the underside or top of the rock that
     shields the designed line): laid slantwise across the straight line, it holds a soldier longer."""
@@ -689,7 +695,7 @@ def campaign_levels(n, t):
                                                      fang(-2.4, 4.2, w=1.0), tooth(-0.6, -3.0, w=1.4)],
                             chests=[("BIG", route(0.35))],
                             hazards=[blades("Blade Trap", straight(0.55, -0.2), 60),
-                                     spikes("Timed Spikes", (4.4, -0.8), rest=1.2, stone=False),
+                                     spikes("Timed Spikes", (1.0, 3.1), rest=1.2, stone=False),
                                      hot_laser("Laser", (1.0, -5.6), 0.0)]),
                      Battle([G4, G3, G1])]
     L[34] = lambda: [puzzle(t, s, (-4.8, -1.2), [(4.6, F, 1.8)], [(0.4, 4.0), (3.0, 4.0), (5.5, 2.8)],
@@ -728,10 +734,10 @@ def campaign_levels(n, t):
                      Battle([G4, G4])]
     L[37] = lambda: [puzzle(t, s, (-5.2, 2.4), [(3.0, F, -2.8)],
                             [(-1.6, 3.1), (2.0, 2.7), (4.4, -2.0)], via=[(0.6, 1.92)], cp=(5.0, -2.8),
-                            rocks=[knob(0.6, 1.4, r=0.6, sides=6), knob(-1.2, 4.0, r=0.6), tooth(-0.6, -2.4, w=1.0)],
+                            rocks=[knob(0.6, 1.4, r=0.6, sides=6), knob(-3.6, 4.5, r=0.6), tooth(-0.6, -2.4, w=1.0)],
                             chests=[("BIG", route(0.3))],
                             hazards=[turret("Turret", (-2.2, -5.4), 60.0, 2.6),
-                                     blades("Blade Trap", route(0.75, 2.2), 70),
+                                     blades("Blade Trap", route(0.3, 2.7), 70),
                                      hot_laser_at("Laser", (2.6, -5.6), (0.6, 0.8))]),
                      Battle([G4, G4, G1], hills=[(-1.5, 1.5, 0.6)])]
     L[38] = lambda: [puzzle(t, s, (-4.6, 0.2), [(4.6, F, 0.2)], [(-2.2, 4.0), (2.6, 4.0), (5.4, 0.9)],
@@ -792,7 +798,7 @@ def campaign_levels(n, t):
                             roofs=[(-2.4, 2.6, 1.6)], rocks=[knob(0.6, -1.9, r=0.8, sides=6, turn=math.pi / 6),
                                                              tooth(0.2, -4.0, w=1.0), knob(4.8, 3.4, r=0.8)],
                             chests=[("BIG", route(0.5))],
-                            hazards=[spikes("Timed Spikes", (4.2, -1.6), rest=1.3, stone=False),
+                            hazards=[hanging_spikes("Timed Spikes", (1.6, 1.6), rest=1.3),
                                      saw_line("Saw", route(0.75), (0, -1.6), (0, 2.2), 1.9),
                                      hot_laser_at("Laser", (-0.8, 1.5), (0.6, -1.15))]),
                      Battle([G4, G4, G4])]
@@ -857,7 +863,7 @@ def campaign_levels(n, t):
                             via=[(0.2, -3.3)],
                             rocks=[fang(-2.2, 1.4, w=1.0), fang(1.6, 1.0, w=1.2),
                                    knob(0.2, -2.4, r=0.9, sides=6, turn=math.pi / 6)],
-                            chests=[("BIG", route(0.5))],
+                            chests=[("BIG", route(0.35))],
                             hazards=[ball_arch("Swinging Ball", (-0.2, 3.6), 2.2, -6.0, 2.8),
                                      saw_line("Saw", route(0.8), (0, -2.0), (0, 2.0), 2.2),
                                      hot_laser_at("Laser", (1.6, 0.85), (0.2, -1.45))]),
