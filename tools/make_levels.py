@@ -715,7 +715,7 @@ def campaign_levels(n, t):
                             via=[(-1.4, 2.2)],
                             rocks=[knob(-1.4, 1.6, r=0.6), fang(2.6, 2.4, w=1.0), knob(-3.0, -3.2, r=0.8)],
                             chests=[("MEDIUM", straight(0.4)), ("SMALL", route(0.6))],
-                            hazards=[laser("Laser", (0.0, -5.6), 0.0, spin=35.0),
+                            hazards=[hot_laser("Laser", (0.0, -5.6), 0.0, spin=35.0),
                                      spinner("Spinner", route(0.55, 1.9), 120),
                                      hot_laser_at("Gate Laser", (3.4, -5.6), (-1.4, 1.1))]),
                      Battle([G4, G3, G3])]
@@ -760,7 +760,7 @@ def campaign_levels(n, t):
                                    slab(0.0, -3.2, 3.0, 0.6, 5)],
                             chests=[("MEDIUM", route(0.5))],
                             hazards=[spinner("Spinner", straight(0.45, 0.3), 130),
-                                     laser("Laser", (-1.0, -5.6), -30.0, spin=35.0),
+                                     hot_laser("Laser", (-1.0, -5.6), -30.0, spin=35.0),
                                      hot_laser_at("Gate Laser", (-3.0, -5.6), (0.0, 1.3))]),
                      puzzle(t, s + 1, (-4.2, -0.4), [(4.8, F, 0.4)], [(-0.8, 3.8), (3.0, 4.0), (5.6, 1.2)],
                             via=[(1.6, 3.2)],
@@ -775,7 +775,7 @@ def campaign_levels(n, t):
                             via=[(-0.6, 2.28)],
                             rocks=[knob(-0.6, 1.7, r=0.6), fang(2.4, 2.8, w=1.0), knob(0.8, -3.4, r=0.8)],
                             chests=[("MEDIUM", route(0.45))],
-                            hazards=[laser("Laser", (-2.0, -5.6), -20.0, spin=40.0), laser("Laser 2", (2.4, -5.6), 20.0, spin=40.0, turn="Left"),
+                            hazards=[laser("Laser", (-2.0, -5.6), -20.0, spin=40.0), hot_laser("Laser 2", (2.4, -5.6), 20.0, spin=40.0, turn="Left"),
                                      hot_laser_at("Gate Laser", (-2.8, -5.6), (-0.6, 1.2))]),
                      Battle([G4, G4, G3])]
     L[41] = lambda: [puzzle(t, s, (-4.8, 1.6), [(4.0, F, -1.6)], [(-1.4, 3.4), (1.8, 3.2), (4.9, -0.8)],
@@ -814,7 +814,7 @@ def campaign_levels(n, t):
                             rocks=[fang(-1.0, 1.6, w=1.2), knob(2.2, 0.2, r=0.55, sides=6), knob(2.2, 2.8, r=0.7),
                                    tooth(2.0, -4.2, w=1.0)],
                             chests=[("SMALL", route(0.4))],
-                            hazards=[laser("Laser", (0.8, -5.6), -20.0, spin=40.0), hatch("Goblin Hatch", (6.4, -2.4), 2),
+                            hazards=[hot_laser("Laser", (0.8, -5.6), -20.0, spin=40.0), hatch("Goblin Hatch", (6.4, -2.4), 2),
                                      hot_laser_at("Gate Laser", (-0.2, -5.6), (2.2, -0.35))]),
                      Battle([G4, G4, G4, G2])]
     L[44] = lambda: [puzzle(t, s, (-5.0, -0.4), [(4.4, F, -0.4)],
@@ -871,7 +871,7 @@ def campaign_levels(n, t):
                             via=[(-0.6, 2.93)],
                             rocks=[knob(-0.6, 2.5, r=0.5, sides=6), fang(1.6, 3.9, w=1.0)],
                             chests=[("MEDIUM", straight(0.5)), ("SMALL", route(0.5))],
-                            hazards=[laser("Laser", (0.4, -5.6), -25.0, spin=30.0), spikes("Timed Spikes", straight(0.75, -0.6), rest=1.0),
+                            hazards=[hot_laser("Laser", (0.4, -5.6), -25.0, spin=30.0), spikes("Timed Spikes", straight(0.75, -0.6), rest=1.0),
                                      hot_laser_at("Gate Laser", (1.6, -5.6), (-0.6, 2.0))]),
                      Battle([G4, G4, G4, G4, G3])]
     L[49] = lambda: [puzzle(t, s, (-5.0, 0.0), [(4.2, F, 0.0)], [(-2.6, 3.8), (2.6, 3.8), (5.2, 0.7)],
