@@ -426,11 +426,7 @@ def play_plan(binary, level, army, plan_name, seconds):
     import battle_search
     ml = level_tool()
     facts = next(f for name, _, _, f in ml.PLANS if name == plan_name)
-    timings = ml.load_timings()
-    if facts is not None:
-        timings = dict(timings, **{n: t for n, t in ml.load_timings(facts).items() if t.get("rhythms")})
-    _, phases = ml.build_level(level)
-    ml.apply_rhythms(level, phases, timings)
+    phases = battle_search.plan_phases(level, ml.load_timings(), facts)
     with tempfile.TemporaryDirectory(prefix="probe-") as tmp:
         data = os.path.join(tmp, "data")
         os.makedirs(data)
