@@ -464,22 +464,25 @@ void LevelEditorScreen::refreshPanels() {
         line(kind->label + ": " + nameOf(s.doc.piece(phase, child)), 20);
         const Vec2 p = s.doc.piecePosition(phase, child);
         line(fmt::format("at {}, {}", fmtNumber(p.x), fmtNumber(p.y)), 16);
-        buttons({{"Turn -15", [this, &s, phase, child] {
-                      s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) - 15.0f);
-                      refreshAll();
-                  }},
-                 {"Turn +15", [this, &s, phase, child] {
-                      s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) + 15.0f);
-                      refreshAll();
-                  }}});
-        buttons({{"Smaller", [this, &s, phase, child] {
-                      s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 0.8f);
-                      refreshAll();
-                  }},
-                 {"Larger", [this, &s, phase, child] {
-                      s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 1.25f);
-                      refreshAll();
-                  }}});
+        // Only what this piece takes, as its row of the piece table says.
+        if (kind->turns)
+            buttons({{"Turn -15", [this, &s, phase, child] {
+                          s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) - 15.0f);
+                          refreshAll();
+                      }},
+                     {"Turn +15", [this, &s, phase, child] {
+                          s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) + 15.0f);
+                          refreshAll();
+                      }}});
+        if (kind->resizes)
+            buttons({{"Smaller", [this, &s, phase, child] {
+                          s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 0.8f);
+                          refreshAll();
+                      }},
+                     {"Larger", [this, &s, phase, child] {
+                          s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 1.25f);
+                          refreshAll();
+                      }}});
         if (!kind->fixed)
             buttons({{"Duplicate", [this] { DuplicateSelected(); }}, {"Delete", [this] { DeleteSelected(); }}});
         for (std::size_t fi = 0; fi < kind->fields.size(); ++fi) {
