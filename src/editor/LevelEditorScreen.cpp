@@ -502,7 +502,8 @@ void LevelEditorScreen::refreshPanels() {
         const std::string name = nameOf(s.doc.piece(phase, child));
         line(kind->label);
         const Vec2 p = s.doc.piecePosition(phase, child);
-        line(fmt::format("{}at {}, {}", name == kind->label ? "" : name + " ", fmtNumber(p.x), fmtNumber(p.y)), 2);
+        const bool named = !name.empty() && name != kind->label;
+        line(fmt::format("{}at {}, {}", named ? name + " " : "", fmtNumber(p.x), fmtNumber(p.y)), named ? 2 : 1);
         // Only what this piece takes, as its row of the piece table says.
         if (kind->turns)
             buttons({{"Turn -15", [this, &s, phase, child] {
