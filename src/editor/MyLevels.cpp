@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fmt/format.h>
 
 #include "platform/engine/DataFolder.h"
@@ -64,12 +65,14 @@ std::string MyLevels::sceneDigest(const json& scene) {
     return fmt::format("{:016x}", h);
 }
 
-bool MyLevels::proves(const json& scene, const json& replay) {
+bool MyLevels::proves(const json& scene, const json& replay) { return provesDigest(sceneDigest(scene), replay); }
+
+bool MyLevels::provesDigest(const std::string& digest, const json& replay) {
     if (!verified(replay)) return false;
     // A replay kept before levels carried their digest proves the level beside it, as it did.
     auto it = replay.find("sceneDigest");
     if (it == replay.end()) return true;
-    return it->is_string() && it->get<std::string>() == sceneDigest(scene);
+    return it->is_string() && it->get<std::string>() == digest;
 }
 
 bool MyLevels::verified(const json& replay) {
@@ -111,6 +114,7 @@ std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) 
     std::error_code ec;
     if (!fs::is_directory(folder(), ec)) return out;
     std::vector<std::string> names;
+    std::map<std::string, std::string> digests;  // each level read once, for its replay's proof
     for (const fs::directory_entry& e : fs::directory_iterator(folder(), ec)) {
         const std::string file = e.path().filename().string();
         if (!e.is_regular_file(ec) || !file.ends_with(".json") || file.ends_with(".replay.json")) continue;
@@ -123,13 +127,14 @@ std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) 
             continue;
         }
         names.push_back(name);
+        digests[name] = sceneDigest(scene);
     }
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
-        json scene, replay;
+        json replay;
         std::string error;
         const bool won = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
-                         parseFile(levelFile(n), scene, error) && proves(scene, replay);
+                         provesDigest(digests[n], replay);
         out.push_back({n, won});
     }
     return out;

@@ -31,6 +31,7 @@ public:
     // Whether the replay is a win of this very level: verified, and kept with the digest of this
     // scene (a replay saved without one is taken as its level's, as before digests were kept).
     static bool proves(const nlohmann::json& scene, const nlohmann::json& replay);
+    static bool provesDigest(const std::string& digest, const nlohmann::json& replay);
     static std::string sceneDigest(const nlohmann::json& scene);
     static bool writeArmySave(const std::string& dir, const nlohmann::json& army);
 

@@ -2,28 +2,39 @@
 
 #include <SDL_events.h>
 
+#include <fstream>
+
+#include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelEditorScreen.h"
+#include "editor/PieceCatalog.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Resources.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Polyline.h"
 #include "platform/ui/UIText.h"
+#include "puzzle/RopeBridge.h"
 #include "support/TestWorld.h"
 
-// The editor with a finger alone, as on a phone: the touch events go in as the window would hand
-// them over (fractions of the 1280x720 output), through the game's input system.
+// The editor's screen as a player meets it, on a new level: used with a finger alone, as on a
+// phone (the touch events go in as the window would hand them over, fractions of the 1280x720
+// output, through the game's input system), and the level drawn as it will play.
 namespace {
 
 using engine::Vec2;
 
-class EditorTouchTest : public ::testing::Test {
+class EditorScreenTest : public ::testing::Test {
 protected:
-    EditorTouchTest() {
+    EditorScreenTest() {
         tw.world().scenes().loadScene("MainMenu");
         tw.frames(3);
         EditorSession::start();
         LevelEditorScreen::openEditor();
         tw.runSeconds(1.2);
     }
-    ~EditorTouchTest() override { EditorSession::end(); }
+    ~EditorScreenTest() override {
+        if (EditorSession::active()) EditorSession::end();
+    }
 
     void finger(Uint32 type, SDL_FingerID id, Vec2 at) {
         SDL_Event e{};
@@ -57,7 +68,7 @@ protected:
 
 // Two fingers spread apart zoom in by how much farther apart they are, and the level's point
 // between them stays between them; closing them zooms out again. Nothing of the level changes.
-TEST_F(EditorTouchTest, TwoFingersPinchTheViewAroundTheirMiddle) {
+TEST_F(EditorScreenTest, TwoFingersPinchTheViewAroundTheirMiddle) {
     const Vec2 a0{0.55f, 0.40f}, b0{0.65f, 0.40f};
     const Vec2 middle{0.60f, 0.40f};
     const Vec2 underMiddle = worldAt(middle);
@@ -80,7 +91,7 @@ TEST_F(EditorTouchTest, TwoFingersPinchTheViewAroundTheirMiddle) {
 
 // One finger on empty space pans the view with it; a drag that becomes a pinch when a second
 // finger comes leaves the piece it had begun to move where it was.
-TEST_F(EditorTouchTest, OneFingerPansAndAPinchUndoesTheDragItInterrupts) {
+TEST_F(EditorScreenTest, OneFingerPansAndAPinchUndoesTheDragItInterrupts) {
     const Vec2 sky{0.5f, 0.3f};
     const Vec2 grabbed = worldAt(sky);
     finger(SDL_FINGERDOWN, 1, sky);
@@ -111,7 +122,7 @@ TEST_F(EditorTouchTest, OneFingerPansAndAPinchUndoesTheDragItInterrupts) {
 }
 
 // The hints name the pointer the player has: "Tap" after a touch, "Click" after a mouse press.
-TEST_F(EditorTouchTest, TheHintsSayTapToAFingerAndClickToAMouse) {
+TEST_F(EditorScreenTest, TheHintsSayTapToAFingerAndClickToAMouse) {
     const auto hint = [&]() -> std::string {
         for (engine::UIText* t : tw.world().findObjectsOfType<engine::UIText>())
             if (t->text.find("a piece to select it") != std::string::npos) return t->text;
@@ -132,6 +143,45 @@ TEST_F(EditorTouchTest, TheHintsSayTapToAFingerAndClickToAMouse) {
     tw.world().handleEvent(e);
     tw.frames(2);
     EXPECT_EQ(hint().rfind("Click a piece", 0), 0u) << hint();
+}
+
+// The rope of the level on screen is drawn as the player sees it when the level starts: laid from
+// the anchor to the hook and wrapped round the rock between them, point for point what the played
+// level's rope shows.
+TEST_F(EditorScreenTest, TheRopeIsDrawnAsItLiesWhenPlayStarts) {
+    nlohmann::json scene;
+    std::string error;
+    ASSERT_TRUE(engine::Resources::readJsonFile(engine::App::defaultAssetsDir() + "/scenes/Level 5.json", scene, error))
+        << error;
+    EditorSession& s = session();
+    ASSERT_TRUE(s.doc.open(scene, error)) << error;
+    // The hook's start beyond the plank, up to the right: the straight way to it crosses the plank.
+    int rope = -1;
+    for (int c : s.doc.pieces(0))
+        if (const PieceKind* kind = s.doc.kindOf(0, c); kind && kind->id == "rope") rope = c;
+    ASSERT_GE(rope, 0);
+    const PieceKind& kind = *s.doc.kindOf(0, rope);
+    ASSERT_TRUE(s.doc.setField(0, rope, kind.fields.front(), {8.6, 2.0}));
+    LevelEditorScreen::openEditor();
+    tw.runSeconds(1.0);
+    const auto ropeLine = [&]() -> std::vector<Vec2> {
+        for (RopeBridge* r : tw.world().findObjectsOfType<RopeBridge>())
+            if (r->entity().path().find("Phase 1") != std::string::npos && r->polylineRenderer)
+                return r->polylineRenderer->getPoints();
+        return {};
+    };
+    const std::vector<Vec2> drawn = ropeLine();
+    ASSERT_EQ(drawn.size(), 3u) << "the anchor, a bend round the plank, the hook";
+
+    const std::string file = tw.data().file("rope.json");
+    std::ofstream(file) << s.doc.scene().dump();
+    EditorSession::end();
+    GameManager::Instance().LoadScene(file);
+    tw.runSeconds(3.0);
+    const std::vector<Vec2> played = ropeLine();
+    ASSERT_EQ(played.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_NEAR((played[i] - drawn[i]).magnitude(), 0.0f, 0.01f) << "point " << i;
 }
 
 }  // namespace
