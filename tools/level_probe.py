@@ -390,6 +390,61 @@ def play(binary, level, plan, army=None, save=None, script=None, seconds=120.0):
     return {"outcome": "error", "phases": [], "geometry": [], "output": out[-2000:]}
 
 
+# ---- the economy: the armies of the campaign's purchase plans ------------------------------------
+
+_LEVEL_TOOL = None
+
+
+def level_tool():
+    """tools/make_levels.py, which holds the purchase plans, the prices and the levels' income."""
+    global _LEVEL_TOOL
+    if _LEVEL_TOOL is None:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import make_levels
+        make_levels.ARMY.update(make_levels.armies())
+        _LEVEL_TOOL = make_levels
+    return _LEVEL_TOOL
+
+
+def plan_armies(level):
+    """(label, army, must win) at this level: the army each purchase plan has there, and the same
+    army without the purchases of its stage (its last stop at the shop), which should lose."""
+    ml = level_tool()
+    out = []
+    for name, plan, _, _ in ml.PLANS:
+        if level >= ml.LEVEL_COUNT:
+            continue
+        out.append((name, ml.armies(plan)[level], True))
+        if ml.stage_of(plan, level) is not None:
+            out.append((name + " without its stage", ml.army_without_stage(plan, level), False))
+    return out
+
+
+def play_plan(binary, level, army, plan_name, seconds):
+    """The level played with a plan's army and the moves that plan's campaign replay makes: the
+    recorded drags, the sendings measured with that army (fitted to its size)."""
+    import battle_search
+    ml = level_tool()
+    facts = next(f for name, _, _, f in ml.PLANS if name == plan_name)
+    phases = battle_search.plan_phases(level, ml.load_timings(), facts)
+    with tempfile.TemporaryDirectory(prefix="probe-") as tmp:
+        data = os.path.join(tmp, "data")
+        os.makedirs(data)
+        for name, rec in ml.save_files(level, army).items():
+            with open(os.path.join(data, name), "w") as f:
+                json.dump(rec, f)
+        plan_file = os.path.join(tmp, "plan.json")
+        with open(plan_file, "w") as f:
+            json.dump({"phases": battle_search.probe_moves(phases, ml.army_size(level, army)), "seconds": seconds}, f)
+        out = subprocess.run([binary, "--headless", "--data-dir", data, "--level", str(level), "--probe", plan_file,
+                              "--seconds", str(seconds + 5)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             text=True, env=dict(os.environ, SDL_AUDIODRIVER="dummy"), timeout=600).stdout
+    for line in out.splitlines():
+        if line.startswith("probe "):
+            return json.loads(line[len("probe "):])
+    return {"outcome": "error", "phases": [], "geometry": [], "output": out[-2000:]}
+
+
 def phase_of(result, name):
     return next((p for p in result.get("phases", []) if p["name"] == name), None)
 
@@ -456,6 +511,8 @@ def probe_level(level, binary, drags, rhythms, seed, pool):
             for k in range(rhythms):
                 submit(("rhythm", name, k), {"phases": dict(before, **{name: sampled_rhythm(moves[name], rng)}),
                                              "stopAfter": name}, save=save)
+    for label, army, must_win in plan_armies(level):
+        jobs[("plan", label)] = pool.submit(play_plan, binary, level, army, label.split(" ")[0], seconds)
     armies = list(dict.fromkeys(LADDER + [STRONGEST_UNUPGRADED]))
     army_moves = {n: (repeated_send(m) if any(g["name"] == n for g in puzzles) else m) for n, m in moves.items()}
     for army in armies:
@@ -487,6 +544,7 @@ def summarise(level, base, runs, geometry, puzzles, drags, rhythms, armies):
             row["untouched"] = [h for h in row["hazards"] if "%s/%s" % (name, h) not in touched]
         phases.append(row)
     army_results = {army_name(a): runs[("army", a)]["outcome"] for a in armies}
+    plans = {key[1]: r["outcome"] for key, r in runs.items() if key[0] == "plan"}
     needed = next((army_name(a) for a in LADDER if runs[("army", a)]["outcome"] == "victory"), None)
     needed_rung = next((i for i, a in enumerate(LADDER) if runs[("army", a)]["outcome"] == "victory"), None)
     errors = ["%s: %s" % (key, r.get("output", "")[-300:]) for key, r in runs.items() if r.get("outcome") == "error"]
@@ -510,6 +568,7 @@ def summarise(level, base, runs, geometry, puzzles, drags, rhythms, armies):
         "strongestUnupgraded": army_results[army_name(STRONGEST_UNUPGRADED)],
         "armyNeeded": needed,
         "armyNeededRung": needed_rung,
+        "plans": plans,
     }
 
 
@@ -582,6 +641,8 @@ def check_goals(results):
                   "first loss at Level %s" % first_loss if first_loss is not None else
                   "wins every level measured up to 8 (%d)" % len(early)))
 
+    goals += economy_goals(by_level)
+
     late = [r for r in by_level if 40 <= r["level"] <= 49]
     won = [r["level"] for r in late if r["strongestUnupgraded"] == "victory"]
     goals.append(("no plan wins Levels 40-49 without an upgraded army (%s loses each)" %
@@ -591,12 +652,56 @@ def check_goals(results):
     return goals
 
 
+def economy_goals(by_level):
+    """The purchase plans: each wins every level; at every stage (from one stop at the shop to the
+    next) the plan's army without that stop's purchases loses a level; income grows."""
+    ml = level_tool()
+    goals = []
+    measured = {r["level"]: r for r in by_level}
+    names = [name for name, _, _, _ in ml.PLANS]
+    lost = ["L%d %s" % (n, name) for n, r in sorted(measured.items()) for name in names
+            if r["plans"].get(name) != "victory"]
+    goals.append(("%d purchase plans (%s) win every level with the gold the levels pay" % (len(names), ", ".join(names)),
+                  not lost and bool(measured),
+                  "%d of %d plan-levels won%s" % (len(measured) * len(names) - len(lost), len(measured) * len(names),
+                                                  "; not: " + ", ".join(lost[:12]) if lost else "")))
+    stages = needed = 0
+    idle = []
+    for name, plan, _, _ in ml.PLANS:
+        starts = sorted(k for k in plan if plan[k])
+        for k, nxt in zip(starts, starts[1:] + [ml.LEVEL_COUNT]):
+            levels = [n for n in range(k, nxt) if n in measured]
+            if not levels:
+                continue
+            stages += 1
+            if any(measured[n]["plans"].get(name + " without its stage") == "defeat" for n in levels):
+                needed += 1
+            else:
+                idle.append("%s L%d-%d" % (name, k, nxt - 1))
+    goals.append(("purchases change outcomes at every stage: the plan's army without the stage's purchases "
+                  "loses a level of it", bool(stages) and not idle,
+                  "%d of %d stages%s" % (needed, stages, "; not: " + ", ".join(idle) if idle else "")))
+    income = [sum(ml.level_income(n) for n in range(t, t + 10)) / 10.0 for t in range(0, ml.LEVEL_COUNT, 10)]
+    goals.append(("income grows with the level (mean gold a level pays, by land)",
+                  all(a < b for a, b in zip(income, income[1:])), " < ".join("%.1f" % g for g in income)))
+    return goals
+
+
+def plans_cell(r, suffix=""):
+    short = {"victory": "won", "defeat": "lost"}
+    cells = [short.get(r.get("plans", {}).get(name + suffix), r.get("plans", {}).get(name + suffix) or "-")
+             for name, _, _, _ in level_tool().PLANS]
+    return " / ".join(cells)
+
+
 # ---- the page and the chart ---------------------------------------------------------------------
 
 def table(results):
     lines = ["| level | phases | replay | naive | soldiers lost (replay / naive) | clean sampled drags | "
-             "clean sampled rhythms | long hold loses | new player | army needed | hazards never touched |",
-             "|---|---|---|---|---|---|---|---|---|---|---|"]
+             "clean sampled rhythms | long hold loses | new player | army needed | plans (%s) | "
+             "plans without the stage's purchases | hazards never touched |" % " / ".join(
+                 name for name, _, _, _ in level_tool().PLANS),
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for r in sorted(results, key=lambda r: r["level"]):
         kinds = "".join("P" if p["type"] == "PUZZLE" else "B" for p in r["phases"])
         puzzles = [p for p in r["phases"] if p["type"] == "PUZZLE"]
@@ -605,9 +710,10 @@ def table(results):
         never = ", ".join("%s/%s" % (p["name"], h) for p in puzzles for h in p["untouched"]) or "-"
         held = [p.get("hold") for p in puzzles if p.get("hold")]
         hold = "%d/%d" % (sum(1 for h in held if h["lost"] > 0 or h["outcome"] == "lost"), len(held))
-        lines.append("| %d | %s | %s | %s | %d / %d | %s | %s | %s | %s | %s | %s |" % (
+        lines.append("| %d | %s | %s | %s | %d / %d | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             r["level"], kinds, r["replay"], r["naive"], r["replayLost"], r["naiveLost"], drags, rhythms, hold,
-            r["newPlayer"], r["armyNeeded"] or "none of the ladder", never))
+            r["newPlayer"], r["armyNeeded"] or "none of the ladder", plans_cell(r), plans_cell(r, " without its stage"),
+            never))
     return "\n".join(lines)
 
 
@@ -671,19 +777,24 @@ class Picture:
 
 
 def chart(results, path=CHART):
-    """Four rows over the levels: naive outcome, share of clean sampled drags, soldiers lost by
-    naive play, the army needed (rung of the ladder)."""
+    """Five rows over the levels: naive outcome, share of clean sampled drags, soldiers lost by
+    naive play, the army needed (rung of the ladder), and per purchase plan whether its army wins
+    and whether it would without the purchases of its stage."""
     results = sorted(results, key=lambda r: r["level"])
     n = max(1, len(results))
     col, left, top, row_h, gap = 22, 150, 30, 110, 44
-    pic = Picture(left + n * col + 20, top + 4 * (row_h + gap) + 30)
+    pic = Picture(left + n * col + 20, top + 5 * (row_h + gap) + 30)
     pic.text(left, 8, "LEVEL PROBE: THE RAMP", scale=2)
-    rows = [("NAIVE PLAY", None), ("CLEAN DRAGS %", 1.0), ("LOST NAIVE", None), ("ARMY NEEDED", len(LADDER))]
+    rows = [("NAIVE PLAY", None), ("CLEAN DRAGS %", 1.0), ("LOST NAIVE", None), ("ARMY NEEDED", len(LADDER)),
+            ("PLANS", None)]
+    plan_names = [name for name, _, _, _ in level_tool().PLANS]
     max_lost = max([r["naiveLost"] for r in results] + [1])
     legends = ["GREEN WON  RED LOST  GREY STUCK ON THE GROUND  YELLOW UNFINISHED",
                "SHARE OF SAMPLED DRAGS THAT CROSS WITHOUT LOSS  LINE 50%",
                "SOLDIERS LOST BY NAIVE PLAY  TALLEST %d" % max_lost,
-               "FIRST ARMY OF THE LADDER THAT WINS  BLACK NONE  TOP %s" % army_name(LADDER[-1]).replace("+", " ")]
+               "FIRST ARMY OF THE LADDER THAT WINS  BLACK NONE  TOP %s" % army_name(LADDER[-1]).replace("+", " "),
+               "PER PLAN %s: TALL GREEN WINS AND LOSES WITHOUT THE STAGE  SHORT WINS EITHER WAY  RED LOSES" %
+               " THEN ".join(n.upper() for n in plan_names)]
     for k, (title, _) in enumerate(rows):
         y0 = top + k * (row_h + gap) + 16
         pic.text(8, y0 + row_h // 2 - 5, title, scale=2)
@@ -704,12 +815,20 @@ def chart(results, path=CHART):
             elif k == 2:
                 h = r["naiveLost"] / max_lost * row_h
                 pic.rect(x, y0 + row_h - h, x + col - 6, y0 + row_h, (200, 140, 60))
+            elif k == 4:
+                w = (col - 6) // max(1, len(plan_names))
+                for j, name in enumerate(plan_names):
+                    won = r.get("plans", {}).get(name) == "victory"
+                    needed = r.get("plans", {}).get(name + " without its stage") == "defeat"
+                    h = row_h if won and needed else row_h * 0.4 if won else row_h
+                    c = ((60, 150, 90) if j == 0 else (70, 110, 190)) if won else (210, 70, 60)
+                    pic.rect(x + j * w, y0 + row_h - h, x + (j + 1) * w - 1, y0 + row_h, c)
             else:
                 rung = r["armyNeededRung"]
                 h = ((rung + 1) / len(LADDER) * row_h) if rung is not None else row_h
                 pic.rect(x, y0 + row_h - h, x + col - 6, y0 + row_h, (130, 90, 170) if rung is not None
                          else (60, 60, 60))
-            if k == 3:
+            if k >= 3:
                 pic.text(x, y0 + row_h + 6, str(r["level"]), scale=2)
     pic.png(path)
 
@@ -733,6 +852,7 @@ def print_level(r):
                 p["rhythmsClean"], p["rhythms"], "; never touched: %s" % p["untouched"] if p["untouched"] else "")
         print(line)
     print("  armies: " + ", ".join("%s %s" % kv for kv in r["armies"].items()))
+    print("  plans: " + ", ".join("%s %s" % kv for kv in r.get("plans", {}).items()))
 
 
 def main(argv=None):

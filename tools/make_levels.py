@@ -466,6 +466,21 @@ def hot_laser_at(name, origin, target, grace=0.02):
     return hot_laser(name, origin, round(rot, 2), grace)
 
 
+# ---- economy pieces ----------------------------------------------------------------------------
+
+# The ground a battle runs over: raised blocks ("Rise N") the two lines walk up and down as they
+# meet, so the battles of one land do not all stand on the same strip. The formations stand at
+# +-3.5 from the centre, the first columns 0.7 nearer.
+MOUND = [(-1.5, 1.5, 0.6)]                          # the lines meet on a mound between them
+GOBLIN_HILL = [(4.5, FAR, 0.6)]                     # the goblins come down from a hill
+ARMY_HILL = [(-FAR, -3.0, 0.5)]                     # the army comes down from a hill
+STEP = [(1.5, FAR, 0.7)]                            # the goblins hold a step up
+TWO_HILLS = [(-FAR, -2.5, 0.5), (2.5, FAR, 0.8)]    # each side on its own hill, a dip between
+KNOLLS = [(-2.2, -0.8, 0.4), (0.8, 2.2, 0.5)]       # two knolls to cross
+FINALE = [(-FAR, -3.0, 0.6), (-1.0, 1.0, 0.5), (3.0, FAR, 0.8)]  # the last battle of a land
+GROUNDS = [MOUND, GOBLIN_HILL, KNOLLS, ARMY_HILL, STEP, TWO_HILLS]
+
+
 def campaign_levels(n, t):
     """The phases of level n in land t. Each level is placed by hand: its own cliffs, rocks,
     overhangs, anchor, hook and flag. The ramp brings in one hazard at a time, alone and easy to
@@ -485,12 +500,12 @@ def campaign_levels(n, t):
                            chests=[("MEDIUM", route(0.25))],
                            hazards=[spikes("Timed Spikes", route(0.55, -0.6))],
                            signs=[((-0.5, 3.6), RHYTHM_SIGN)]),
-                    Battle([G1, G1])]
+                    Battle([G1, G1, G1], hills=MOUND)]
     L[4] = lambda: [puzzle(t, s, (-5.0, -0.8), [(4.4, F, -0.6)], [(-2.5, 3.8), (2.4, 3.8), (5.5, 0.1)],
                            via=[(0.0, 2.3)], rocks=[knob(0.0, 1.25, r=1.05, sides=6, turn=math.pi / 2)],
                            chests=[("MEDIUM", straight(0.3)), ("SMALL", route(0.7))],
                            hazards=[blades("Blade Trap", straight(0.52, 0.2))]),
-                    Battle([G1, G1])]
+                    Battle([G1, G1, G1], hills=GOBLIN_HILL)]
     L[5] = lambda: [puzzle(t, s, (-5.5, -1.0), [(4.0, F, -1.0)], [(-2.5, 3.0), (3.0, 3.0), (5.1, -0.3)],
                            via=[(-1.0, 0.5), (2.0, 0.75)], rocks=[slab(0.5, 0.6, 3.0, 0.6, tilt=6)],
                            chests=[("SMALL", route(0.4))],
@@ -501,12 +516,12 @@ def campaign_levels(n, t):
                                                                         tooth(-1.8, -3.2, w=1.2)],
                                                chests=[("MEDIUM", route(0.3))]),
                                         "Laser", "Laser", at=0.3, to=0.5, lift=0.55),
-                    Battle([G1, G1])]
+                    Battle([G1, G1, G1], hills=KNOLLS)]
     L[6] = lambda: [puzzle(t, s, (-5.4, -0.4), [(4.6, F, 0.4)], [(-2.0, 3.9), (2.6, 3.9), (5.6, 1.1)],
                            via=[(1.0, 2.9)], rocks=[tooth(-2.2, -1.9, w=1.6), knob(1.0, 2.1, r=0.8, sides=6)],
                            chests=[("MEDIUM", straight(0.35)), ("SMALL", route(0.5))],
                            hazards=[spinner("Spinner", straight(0.58, -0.1), 300)]),
-                    Battle([G1, G1, G1])]
+                    Battle([G1, G1, G1, G1], hills=ARMY_HILL)]
     L[7] = lambda: [straight_line_guard(
                         puzzle(t, s, (-5.0, 1.0), [(4.2, F, -3.2)],
                                [(-1.0, 2.5), (2.4, 2.5), (5.3, -2.5)], via=[(1.2, 1.4)], cp=(5.9, -3.2),
@@ -514,7 +529,7 @@ def campaign_levels(n, t):
                                       tooth(0.6, -3.4, w=1.4)],
                                chests=[("SMALL", route(0.2)), ("SMALL", route(0.7))],
                                hazards=[saw_line("Saw", route(0.45), (0, -2.2), (0, 2.4), 1.6)])),
-                    Battle([G1, G1, G1])]
+                    Battle([G1, G1, G1, G1], hills=STEP)]
     L[8] = lambda: [straight_line_guard(
                         puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.2)], [(-2.6, -2.9), (0.6, -2.9), (4.3, -0.5)],
                                via=[(-0.8, -2.0)], roofs=[(2.2, F, 0.9)],
@@ -522,7 +537,7 @@ def campaign_levels(n, t):
                                chests=[("MEDIUM", route(0.6))],
                                hazards=[spikes("Timed Spikes", route(0.78, -0.6), rest=1.2, stone=False)]),
                         at=0.3, to=0.7, to_lift=1.2),
-                    Battle([G1, G1, G1, G1])]
+                    Battle([G1, G1, G1, G1], hills=TWO_HILLS)]
     L[9] = lambda: [straight_line_guard(
                         puzzle(t, s, (-5.6, -1.6), [(4.0, F, 0.0)], [(-3.0, 2.4), (1.0, 4.2), (5.3, 0.7)],
                                via=[(-1.6, 1.4), (2.4, 2.1)],
@@ -535,7 +550,7 @@ def campaign_levels(n, t):
                            chests=[("BIG", route(0.5))],
                            hazards=[spikes("Timed Spikes", route(0.3, -0.6), rest=1.0),
                                     turret("Turret", (2.0, -5.4), 100.0, 1.6)]),
-                    Battle([G1, G1, G1, G1], hills=[(4.5, F, 0.6)])]
+                    Battle([G1, G1, G1], hills=FINALE)]
     # Desert: the goblin hatch and the second tier of goblins, hazards together.
     L[10] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.8, -0.2), [(3.4, F, -0.9)], [(-1.2, 2.9), (2.0, 2.9), (4.5, -0.2)],
@@ -543,7 +558,7 @@ def campaign_levels(n, t):
                                                          fang(2.6, 4.4, w=1.2)],
                                 chests=[("MEDIUM", route(0.4))],
                                 hazards=[hatch("Goblin Hatch", (4.6, -0.9), 2)])),
-                     Battle([G2])]
+                     Battle([G2, G2], hills=MOUND)]
     L[11] = lambda: [puzzle(t, s, (-5.3, 1.4), [(1.5, 3.3, -1.8), (3.3, F, -0.4)],
                             [(-2.0, 3.8), (3.0, 3.8), (4.8, 0.3)], via=[(-0.6, 2.83)],
                             rocks=[knob(-0.6, 2.3, r=0.7, sides=7, squash=0.75), knob(2.4, -3.4, r=0.8)],
@@ -551,7 +566,7 @@ def campaign_levels(n, t):
                             hazards=[laser("Laser", (-3.6, -5.0), -20.0, spin=35.0),
                                      blades("Blade Trap", route(0.75, -1.75)),
                                      laser("High Laser", (1.0, 1.75), 93.8)]),
-                     Battle([G2, G1])]
+                     Battle([G2, G1, G1], hills=GOBLIN_HILL)]
     L[12] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.0, -1.4), [(4.0, F, 1.6)], [(-2.5, 0.5), (-1.0, 3.9), (1.8, 4.1), (5.0, 2.3)],
                                 via=[(0.6, 2.9), (4.0, 1.6)],
@@ -559,7 +574,7 @@ def campaign_levels(n, t):
                                 chests=[("MEDIUM", route(0.35))],
                                 hazards=[spikes("Timed Spikes", route(0.8, -0.6), rest=1.3, stone=False),
                                          laser("Laser", (-0.7, -5.6), -30.0, spin=35.0)])),
-                     Battle([G2, G1, G1])]
+                     Battle([G2, G2], hills=KNOLLS)]
     L[13] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.5, 0.4), [(4.6, F, -2.4)], [(-1.2, 2.0), (1.6, 2.0), (5.6, -1.7)],
                                 via=[(0.2, 1.2)],
@@ -574,7 +589,7 @@ def campaign_levels(n, t):
                                 chests=[("MEDIUM", route(0.3))],
                                 hazards=[turret("Turret", (5.0, 4.6), -120.0, 1.6)]),
                          at=0.3, to=0.5),
-                     Battle([G2, G2])]
+                     Battle([G2, G1, G1], hills=ARMY_HILL)]
     L[14] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.9, 0.0), [(2.8, F, 0.6)], [(-2.6, -4.6), (0.9, -4.6), (4.0, 1.3)],
                                 via=[(-0.8, -3.9)], roofs=[(1.4, 5.2, 2.5)],
@@ -583,7 +598,7 @@ def campaign_levels(n, t):
                                 hazards=[laser("Laser", (0.4, -5.6), -40.0, spin=40.0),
                                          spinner("Spinner", route(0.62, 1.4), 100)]),
                          at=0.3, to=0.7, to_lift=1.3),
-                     Battle([G2, G2, G1])]
+                     Battle([G2, G2, G1], hills=STEP)]
     L[15] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.2, 1.8), [(4.2, F, 2.0)], [(-2.0, -0.8), (1.4, -0.8), (3.6, 3.0), (5.3, 2.6)],
                                 via=[(-0.2, -0.2)],
@@ -600,7 +615,7 @@ def campaign_levels(n, t):
                                 chests=[("SMALL", route(0.6))],
                                 hazards=[ball_arch("Swinging Ball", (0.0, 4.4), 2.4, -6.8)]),
                          at=0.3, to=0.5),
-                     Battle([G2, G2, G1])]
+                     Battle([G2, G2, G2, G1], hills=TWO_HILLS)]
     L[16] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.4, -1.2), [(4.6, F, -1.2)],
                                 [(-2.5, 2.2), (1.6, 2.6), (3.6, 1.2), (5.4, -0.5)], via=[(0.8, 0.6), (2.4, 0.6)],
@@ -610,7 +625,7 @@ def campaign_levels(n, t):
                                 hazards=[laser("Laser", (-1.0, -5.6), -30.0, spin=35.0),
                                          blades("Blade Trap", route(0.8, 2.8))]),
                          at=0.78, lift=0.35),
-                     Battle([G2, G2, G1], hills=[(-F, -3.0, 0.5)])]
+                     Battle([G2, G2, G1, G1, G1, G1, G1], hills=ARMY_HILL)]
     L[17] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.6, 0.6), [(3.0, F, -3.2)], [(-1.2, 1.9), (1.0, 1.8), (4.6, -2.5)],
                                 via=[(0.0, 1.0)],
@@ -619,7 +634,7 @@ def campaign_levels(n, t):
                                 chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
                                 hazards=[spikes("Timed Spikes", route(0.22, -0.6), rest=1.1, stone=False),
                                          saw_line("Saw", route(0.78), (0, -2.0), (0, 2.2), 2.0)])),
-                     Battle([G2, G2, G2])]
+                     Battle([G2, G2, G2, G1], hills=MOUND)]
     L[18] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.0, -0.6), [(4.2, F, 0.8)], [(-2.6, 2.8), (1.4, 3.6), (5.2, 1.5)],
                                 via=[(-0.8, 1.91), (2.6, 2.43)],
@@ -635,7 +650,7 @@ def campaign_levels(n, t):
                                 rocks=[knob(0.6, 1.7, r=0.8), knob(-1.2, -3.4, r=0.8, sides=5)],
                                 chests=[("SMALL", route(0.3))]),
                          "Laser", "Laser", at=0.3, to=0.5, lift=0.9),
-                     Battle([G2, G2, G2, G1])]
+                     Battle([G2, G2, G2, G1, G1, G1], hills=GOBLIN_HILL)]
     L[19] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.4, 2.0), [(3.6, F, 0.4)], [(-2.0, -1.4), (0.8, -1.4), (3.2, 1.2), (4.9, 1.1)],
                                 via=[(-0.6, -0.4)],
@@ -652,7 +667,7 @@ def campaign_levels(n, t):
                                 chests=[("MEDIUM", route(0.4))],
                                 hazards=[hatch("Goblin Hatch", (6.9, -0.4), 2)]),
                          at=0.3, to=0.5, lift=0.75),
-                     Battle([G2, G2, G2, G2], hills=[(1.5, F, 0.7)])]
+                     Battle([G2, G2, G2, G2], hills=FINALE)]
     # Snow: the third tier of goblins and every hazard in play.
     L[20] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.0, -0.8), [(4.4, F, -0.8)], [(-2.2, 3.4), (2.4, 3.4), (5.4, -0.1)],
@@ -661,7 +676,7 @@ def campaign_levels(n, t):
                                 chests=[("MEDIUM", route(0.5))],
                                 hazards=[turret("Turret", (0.3, -5.4), 90.0, 1.2)]),
                          lift=0.9),
-                     Battle([G3])]
+                     Battle([G3, G2, G2, G2], hills=KNOLLS)]
     L[21] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.6, -1.8), [(4.0, F, 0.2)], [(-1.0, -2.9), (1.8, -2.9), (3.6, 1.0), (5.0, 0.9)],
                                 via=[(0.4, -2.2)], roofs=[(-2.2, 2.6, 1.6)],
@@ -670,7 +685,7 @@ def campaign_levels(n, t):
                                 hazards=[spikes("Timed Spikes", route(0.6, -0.6), rest=1.2, stone=False),
                                          saw_circle("Circle Saw", route(0.85, 1.45), 1.0, 2.0)]),
                          at=0.3, to=0.7, to_lift=1.3),
-                     Battle([G3, G2])]
+                     Battle([G3, G2, G2, G2], hills=ARMY_HILL)]
     L[22] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.2, 1.2), [(3.0, F, -3.0)],
                                 [(-1.5, 1.6), (2.6, 1.6), (4.4, -2.2)], via=[(0.5, 0.7), (2.3, 0.7)], cp=(5.0, -3.0),
@@ -678,7 +693,7 @@ def campaign_levels(n, t):
                                 chests=[("MEDIUM", route(0.3))],
                                 hazards=[turret("Turret", (6.2, 4.4), -140.0, 2.2),
                                          spikes("Timed Spikes", route(0.6, -0.6), rest=1.0, stone=False)])),
-                     Battle([G3, G2, G1], hills=[(-2.0, 2.0, 0.5)])]
+                     Battle([G3, G2, G2, G2], hills=[(-2.0, 2.0, 0.5)])]
     L[23] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.8, 1.6), [(4.4, F, 2.4)], [(-1.2, -0.3), (1.4, -0.3), (3.8, 3.0), (5.5, 3.0)],
                                 via=[(0.2, 0.7)], rocks=[knob(0.2, 1.3, r=0.6, sides=6), tooth(-2.2, -0.6, w=1.2),
@@ -695,7 +710,7 @@ def campaign_levels(n, t):
                                 hazards=[laser("Laser", (0.4, -5.6), -30.0, spin=45.0, turn="Left"),
                                          turret("Turret", (4.8, 4.8), -100.0, 2.4)]),
                          at=0.3, to=0.5),
-                     Battle([G3, G2, G2])]
+                     Battle([G3], hills=STEP)]
     L[24] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.2, 0.0), [(4.4, F, 0.0)], [(-2.6, 3.4), (2.6, 3.4), (5.4, 0.7)],
                                 via=[(-1.2, 1.6), (1.4, 2.0)],
@@ -705,7 +720,7 @@ def campaign_levels(n, t):
                                 hazards=[spinner("Spinner", (0.1, 3.3), 90),
                                          spikes("Spikes", route(0.85, -0.6), rest=1.4, stone=False)]),
                          lift=0.4),
-                     Battle([G3, G3], hills=[(-F, -2.0, 0.4), (2.0, F, 0.4)])]
+                     Battle([G3, G2, G2, G2, G2], hills=[(-F, -2.0, 0.4), (2.0, F, 0.4)])]
     # Snow, the end of it: the fourth tier is near.
     L[25] = lambda: [puzzle(t, s, (-5.2, 0.6), [(4.0, F, -1.4)], [(-2.4, 3.6), (2.6, 3.6), (5.0, -0.7)],
                             via=[(0.2, 2.3)], rocks=[knob(0.2, 1.5, r=0.8, sides=5, turn=math.pi / 2),
@@ -722,7 +737,7 @@ def campaign_levels(n, t):
                                 hazards=[saw_circle("Circle Saw", route(0.5, 1.7), 1.1, 2.2),
                                          laser("Slab Laser", (0.0, -0.37), -81.2)]),
                          at=0.3, to=0.5, lift=0.45),
-                     Battle([G3, G3, G1])]
+                     Battle([G3, G3], hills=TWO_HILLS)]
     L[26] = lambda: [straight_line_guard(
                          puzzle(t, s, (-5.6, -2.0), [(4.6, F, -0.2)], [(-3.0, 2.2), (0.6, 4.2), (5.4, 0.5)],
                                 via=[(-1.8, 0.35), (2.6, 1.78)],
@@ -730,7 +745,7 @@ def campaign_levels(n, t):
                                        knob(2.6, 1.15, r=0.7, sides=7, squash=0.9), knob(0.4, -3.8, r=0.9)],
                                 chests=[("BIG", route(0.5))],
                                 hazards=[blades("Blade Trap", (0.4, -0.8), 80), turret("Turret", (-3.6, 5.0), -60.0, 1.8)])),
-                     Battle([G3, G3, G2])]
+                     Battle([G3, G3, G3, G2], hills=MOUND)]
     L[27] = lambda: [straight_line_guard(
                          puzzle(t, s, (-4.8, 1.2), [(3.8, F, 1.0)], [(-1.6, -1.6), (1.2, -1.6), (3.4, 2.0), (4.9, 1.7)],
                                 via=[(-0.2, -0.6)], roofs=[(-2.6, 2.0, 2.4)],
@@ -747,19 +762,20 @@ def campaign_levels(n, t):
                                 hazards=[spikes("Spikes", route(0.8, -0.6), rest=1.3, stone=False),
                                          spinner("Spinner", route(0.3, -1.5), 110)]),
                          at=0.3, to=0.5),
-                     Battle([G3, G3, G2, G1])]
+                     Battle([G3, G2, G2, G2], hills=GOBLIN_HILL)]
     L[28] = lambda: [puzzle(t, s, (-5.4, 0.2), [(2.2, 3.6, -1.8), (3.6, F, 0.8)],
                             [(-2.0, 4.3), (1.6, 4.3), (5.0, 1.5)], via=[(0.0, 3.3)],
                             rocks=[knob(0.0, 2.6, r=0.7, sides=5, turn=math.pi / 2), fang(3.9, 4.6, w=1.0)],
                             chests=[("MEDIUM", route(0.5))],
                             hazards=[hot_laser("Laser", (0.0, -5.6), 0.0),
                                      saw_line("Saw", straight(0.6), (0, -2.0), (0, 0.9), 2.0)]),
-                     Battle([G4])]
+                     Battle([G3, G3, G3, G2], hills=KNOLLS)]
     L[29] = lambda: [puzzle(t, s, (-5.0, -1.0), [(4.2, F, -1.0)], [(-2.6, 2.8), (2.4, 2.8), (5.2, -0.3)],
                             via=[(-1.0, 1.3), (1.2, 1.3)], rocks=[slab(0.1, 0.9, 2.6, 0.7, 0.0), tooth(-2.8, -2.6, w=1.2)],
                             chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.5))],
                             hazards=[spikes("Timed Spikes", straight(0.35, -0.6), rest=1.0),
-                                     blades("Blade Trap", straight(0.7, -0.4), 70)]),
+                                     blades("Blade Trap", straight(0.7, -0.4), 70),
+                                     hot_laser("Laser", (0.1, -5.6), 0.0)]),
                      puzzle(t, s + 1, (-4.4, 1.6), [(4.0, F, -1.8)], [(-1.4, 3.6), (2.2, 3.4), (4.8, -1.1)],
                             via=[(0.6, 2.6)],
                             rocks=[knob(0.6, 1.9, r=0.7), tooth(1.7, -3.4, w=1.4)],
@@ -767,14 +783,14 @@ def campaign_levels(n, t):
                             hazards=[turret("Turret", (-1.0, -5.4), 75.0, 1.4),
                                      turret("Turret 2", (3.6, 5.0), -110.0, 2.1),
                                      hot_laser("Laser", (0.6, -5.6), 0.0)]),
-                     Battle([G3, G3, G3, G2, G2], hills=[(-F, -2.5, 0.5), (2.5, F, 0.8)])]
+                     Battle([G3, G3], hills=FINALE)]
     # Marsh: low ground, hanging moss and the fourth tier of goblins.
     L[30] = lambda: [puzzle(t, s, (-5.2, -0.4), [(4.2, F, -2.6)], [(-1.0, 1.4), (2.4, 1.3), (4.9, -1.9)],
                             via=[(1.2, 0.52)],
                             rocks=[fang(-2.8, 2.6, w=1.2), knob(1.2, 0.0, r=0.6, sides=6), tooth(-1.6, -3.8, w=1.2)],
                             chests=[("MEDIUM", route(0.4))],
                             hazards=[hatch("Goblin Hatch", (5.6, -2.6), 2), hot_laser("Laser", (1.2, -5.6), 0.0)]),
-                     Battle([G4, G1])]
+                     Battle([G4, G4, G4, G3], hills=ARMY_HILL)]
     L[31] = lambda: [puzzle(t, s, (-4.6, 0.8), [(4.4, F, 0.2)], [(-2.4, 4.1), (0.8, 4.1), (5.3, 0.9)],
                             via=[(-0.8, 3.19)],
                             rocks=[knob(-0.8, 2.5, r=0.8, sides=6), fang(3.4, 3.8, w=1.0), knob(0.4, -3.2, r=0.8)],
@@ -782,7 +798,7 @@ def campaign_levels(n, t):
                             hazards=[spikes("Timed Spikes", (-0.8, 3.19), rest=1.4, stone=False),
                                      spikes("Low Spikes", route(0.85, -0.6), rest=1.4, stone=False),
                                      hot_laser("Laser", (-0.8, -5.6), 0.0)]),
-                     Battle([G4, G2])]
+                     Battle([G4, G3, G3], hills=STEP)]
     L[32] = lambda: [puzzle(t, s, (-5.4, -1.8), [(4.2, F, -2.0)],
                             [(-2.4, 1.2), (1.8, 1.4), (4.9, -1.3)], via=[(0.6, 0.41)],
                             cp=(5.8, -2.0), rocks=[knob(0.6, -0.2, r=0.7, sides=6), knob(-2.6, -3.6, r=0.7),
@@ -798,7 +814,7 @@ def campaign_levels(n, t):
                             hazards=[saw_line("Saw", route(0.3), (0, -2.0), (0, 2.2), 1.8),
                                      saw_line("Second Saw", route(0.7), (0, 2.2), (0, -2.0), 1.8),
                                      hot_laser("Laser", (0.6, -5.6), 0.0)]),
-                     Battle([G4, G2, G2])]
+                     Battle([G4, G4], hills=TWO_HILLS)]
     L[33] = lambda: [puzzle(t, s, (-5.0, 1.4), [(3.6, F, -0.8)], [(-1.0, 3.9), (2.6, 3.9), (4.9, 0.5)],
                             via=[(1.0, 3.1)], rocks=[knob(1.0, 2.4, r=0.7, sides=5, turn=math.pi / 2),
                                                      fang(-2.4, 4.2, w=1.0), tooth(-0.6, -3.0, w=1.4)],
@@ -806,7 +822,7 @@ def campaign_levels(n, t):
                             hazards=[blades("Blade Trap", straight(0.55, -0.2), 60),
                                      spikes("Timed Spikes", (1.0, 3.1), rest=1.2, stone=False),
                                      hot_laser("Laser", (1.0, -5.6), 0.0)]),
-                     Battle([G4, G3, G1])]
+                     Battle([G4, G3, G3], hills=MOUND)]
     L[34] = lambda: [puzzle(t, s, (-4.8, -1.2), [(4.6, F, 1.8)], [(0.4, 4.0), (3.0, 4.0), (5.5, 2.8)],
                             via=[(1.8, 3.12)],
                             rocks=[knob(1.8, 2.6, r=0.6, sides=6), slab(-3.4, 3.2, 1.8, 0.5, -20)],
@@ -819,7 +835,7 @@ def campaign_levels(n, t):
                             chests=[("SMALL", route(0.3))],
                             hazards=[ball_arch("Swinging Ball", (0.9, 4.4), 2.6, -6.6, 2.6),
                                      hot_laser("Laser", (0.9, 5.6), 180.0)]),
-                     Battle([G4, G3, G2])]
+                     Battle([G4, G4, G4, G3], hills=GOBLIN_HILL)]
     L[35] = lambda: [puzzle(t, s, (-5.6, 0.0), [(4.2, F, -1.2)], [(-3.0, 3.4), (0.2, 3.2), (5.0, -0.5)],
                             via=[(-1.4, 2.2)],
                             rocks=[knob(-1.4, 1.6, r=0.6), fang(2.6, 2.4, w=1.0), knob(-3.0, -3.2, r=0.8)],
@@ -827,7 +843,7 @@ def campaign_levels(n, t):
                             hazards=[hot_laser("Laser", (0.0, -5.6), 0.0, spin=35.0),
                                      spinner("Spinner", route(0.55, 1.9), 120),
                                      hot_laser_at("Gate Laser", (3.4, -5.6), (-1.4, 1.1))]),
-                     Battle([G4, G3, G3])]
+                     Battle([G4, G4, G3, G3], hills=KNOLLS)]
     L[36] = lambda: [puzzle(t, s, (-4.4, -0.6), [(3.4, F, 0.6)], [(-1.4, -3.0), (2.0, -3.2), (2.9, 0.9), (4.3, 1.3)],
                             via=[(0.4, -2.5), (3.4, 0.6)],
                             roofs=[(-2.0, 3.0, 1.6)], rocks=[knob(0.4, -1.6, r=0.9, sides=6, turn=math.pi / 6),
@@ -840,7 +856,7 @@ def campaign_levels(n, t):
                             chests=[("MEDIUM", route(0.5))],
                             hazards=[hot_laser_at("Laser", (-2.6, -5.6), (0.0, 0.45)),
                                      saw_circle("Circle Saw", route(0.8, 1.6), 1.0, 2.0)]),
-                     Battle([G4, G4])]
+                     Battle([G4, G4, G3], hills=ARMY_HILL)]
     L[37] = lambda: [puzzle(t, s, (-5.2, 2.4), [(3.0, F, -2.8)],
                             [(-1.6, 3.1), (2.0, 2.7), (4.4, -2.0)], via=[(0.6, 1.92)], cp=(5.0, -2.8),
                             rocks=[knob(0.6, 1.4, r=0.6, sides=6), knob(-3.6, 4.5, r=0.6), tooth(-0.6, -2.4, w=1.0)],
@@ -848,7 +864,7 @@ def campaign_levels(n, t):
                             hazards=[turret("Turret", (-2.2, -5.4), 60.0, 2.6),
                                      blades("Blade Trap", route(0.3, 2.7), 70),
                                      hot_laser_at("Laser", (2.6, -5.6), (0.6, 0.8))]),
-                     Battle([G4, G4, G1], hills=[(-1.5, 1.5, 0.6)])]
+                     Battle([G4, G4, G3, G3, G3], hills=MOUND)]
     L[38] = lambda: [puzzle(t, s, (-4.6, 0.2), [(4.6, F, 0.2)], [(-2.2, 4.0), (2.6, 4.0), (5.4, 0.9)],
                             via=[(-0.6, 2.7), (1.6, 2.7)],
                             rocks=[knob(-0.6, 2.1, r=0.7, sides=6), knob(1.6, 2.0, r=0.7, sides=5, turn=math.pi / 2)],
@@ -862,7 +878,7 @@ def campaign_levels(n, t):
                             chests=[("SMALL", route(0.4))],
                             hazards=[hatch("Goblin Hatch", (5.8, 1.6), 3),
                                      hot_laser_at("Laser", (2.6, -5.6), (0.0, 1.55))]),
-                     Battle([G4, G4, G2])]
+                     Battle([G4, G3, G3, G3, G3, G3], hills=STEP)]
     L[39] = lambda: [puzzle(t, s, (-5.0, 0.6), [(4.0, F, -0.6)], [(-2.6, 3.4), (1.2, 3.4), (5.0, 0.1)],
                             via=[(0.0, 2.55)],
                             rocks=[knob(0.0, 1.9, r=0.65, sides=6, turn=math.pi / 6), fang(2.6, 3.0, w=1.0),
@@ -878,7 +894,7 @@ def campaign_levels(n, t):
                             hazards=[spikes("Timed Spikes", (1.6, 3.2), rest=1.2, stone=False),
                                      turret("Turret", (3.0, 5.0), -95.0, 1.8),
                                      hot_laser_at("Laser", (4.0, -5.6), (1.6, 2.1))]),
-                     Battle([G4, G4, G3, G3], hills=[(-F, -3.0, 0.6), (3.0, F, 0.6)])]
+                     Battle([G4, G4, G4], hills=FINALE)]
     # Ember: basalt, glowing cracks and every hazard with its twin.
     L[40] = lambda: [puzzle(t, s, (-5.4, -0.2), [(4.4, F, -0.2)], [(-2.4, 3.2), (0.8, 3.2), (5.4, 0.5)],
                             via=[(-0.6, 2.28)],
@@ -886,7 +902,7 @@ def campaign_levels(n, t):
                             chests=[("MEDIUM", route(0.45))],
                             hazards=[laser("Laser", (-2.0, -5.6), -20.0, spin=40.0), hot_laser("Laser 2", (2.4, -5.6), 20.0, spin=40.0, turn="Left"),
                                      hot_laser_at("Gate Laser", (-2.8, -5.6), (-0.6, 1.2))]),
-                     Battle([G4, G4, G3])]
+                     Battle([G4, G4, G3, G3, G3], hills=TWO_HILLS)]
     L[41] = lambda: [puzzle(t, s, (-4.8, 1.6), [(4.0, F, -1.6)], [(-1.4, 3.4), (1.8, 3.2), (4.9, -0.8)],
                             via=[(0.4, 2.5)],
                             rocks=[knob(0.4, 1.9, r=0.6), knob(-2.4, 4.2, r=0.6), tooth(-1.6, -2.2, w=1.2),
@@ -901,7 +917,7 @@ def campaign_levels(n, t):
                             chests=[("MEDIUM", route(0.5))],
                             hazards=[blades("Blade Trap", straight(0.55, -1.4), 90),
                                      hot_laser_at("Laser", (-3.2, -5.6), (-0.6, 0.9))]),
-                     Battle([G4, G4, G3, G2])]
+                     Battle([G4, G4, G3, G3, G3, G3], hills=MOUND)]
     L[42] = lambda: [puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.6)],
                             [(-1.0, -3.2), (2.2, -3.4), (2.9, -1.0), (4.6, -0.4)], via=[(0.6, -2.7), (3.2, -1.6)],
                             roofs=[(-2.4, 2.6, 1.6)], rocks=[knob(0.6, -1.9, r=0.8, sides=6, turn=math.pi / 6),
@@ -910,7 +926,7 @@ def campaign_levels(n, t):
                             hazards=[hanging_spikes("Timed Spikes", (1.6, 1.6), rest=1.3),
                                      saw_line("Saw", route(0.75), (0, -1.6), (0, 2.2), 1.9),
                                      hot_laser_at("Laser", (-0.8, 1.5), (0.6, -1.15))]),
-                     Battle([G4, G4, G4])]
+                     Battle([G4, G3, G3, G3, G3], hills=GOBLIN_HILL)]
     L[43] = lambda: [puzzle(t, s, (-5.6, -1.6), [(4.2, F, 1.0)], [(-3.0, 2.2), (0.0, 2.4), (5.0, 1.8)],
                             via=[(-1.6, 1.45)],
                             rocks=[knob(-1.6, 0.9, r=0.55), fang(2.8, 3.4, w=1.0), knob(2.4, -3.2, r=0.9)],
@@ -925,14 +941,14 @@ def campaign_levels(n, t):
                             chests=[("SMALL", route(0.4))],
                             hazards=[hot_laser("Laser", (0.8, -5.6), -20.0, spin=40.0), hatch("Goblin Hatch", (6.4, -2.4), 2),
                                      hot_laser_at("Gate Laser", (-0.2, -5.6), (2.2, -0.35))]),
-                     Battle([G4, G4, G4, G2])]
+                     Battle([G4, G4, G4, G3, G3], hills=KNOLLS)]
     L[44] = lambda: [puzzle(t, s, (-5.0, -0.4), [(4.4, F, -0.4)],
                             [(-2.8, 2.4), (1.0, 3.2), (3.2, 1.6), (5.2, 0.3)], via=[(0.2, 1.5), (1.8, 1.5)],
                             rocks=[slab(1.0, 1.2, 1.6, 0.6), knob(-2.4, -3.4, r=0.8), fang(3.2, 3.6, w=1.0)],
                             chests=[("MEDIUM", route(0.35))],
                             hazards=[turret("Turret", (-1.4, -5.4), 90.0, 1.2), blades("Blade Trap", route(0.8, 2.8), 80),
                                      hot_laser_at("Laser", (3.6, -5.6), (1.4, 0.85))]),
-                     Battle([G4, G4, G3, G3], hills=[(-2.0, 2.0, 0.7)])]
+                     Battle([G4, G4, G4, G4], hills=[(-2.0, 2.0, 0.7)])]
     L[45] = lambda: [puzzle(t, s, (-4.6, 1.0), [(4.6, F, 1.0)], [(-2.0, 4.6), (2.6, 4.6), (5.4, 1.7)],
                             via=[(0.2, 3.59)], rocks=[knob(0.2, 2.9, r=0.8, sides=6), tooth(2.8, -1.0, w=1.2),
                                                       tooth(-2.2, -1.6, w=1.2)],
@@ -947,7 +963,7 @@ def campaign_levels(n, t):
                             hazards=[saw_circle("Circle Saw", route(0.4, 1.7), 1.1, 2.4),
                                      spikes("Spikes", straight(0.75, -0.6), rest=1.5),
                                      hot_laser_at("Laser", (0.2, -5.6), (1.0, 0.6))]),
-                     Battle([G4, G4, G3, G3])]
+                     Battle([G4, G4, G4, G3, G3, G3], hills=ARMY_HILL)]
     L[46] = lambda: [puzzle(t, s, (-5.4, 1.8), [(3.6, F, 2.6)], [(-2.0, -0.6), (2.2, -0.8), (3.1, 3.3), (4.7, 3.4)],
                             via=[(0.0, 0.1), (3.6, 2.6)],
                             rocks=[knob(0.0, 1.0, r=0.9, sides=6, turn=math.pi / 6), knob(2.2, -3.0, r=0.7)],
@@ -955,7 +971,7 @@ def campaign_levels(n, t):
                             hazards=[turret("Turret", (0.8, -5.4), 90.0, 1.6),
                                      spinner("Spinner", route(0.5, -1.0), 90),
                                      hot_laser_at("Laser", (-1.6, 5.6), (0.0, 1.95))]),
-                     Battle([G4, G4, G4, G4])]
+                     Battle([G4, G4, G4, G4, G3], hills=STEP)]
     L[47] = lambda: [puzzle(t, s, (-4.8, -1.6), [(4.2, F, -1.0)], [(-2.2, 2.6), (2.2, 2.6), (5.2, -0.3)],
                             via=[(-0.8, 1.3), (0.8, 1.3)], rocks=[slab(0.0, 0.7, 2.2, 1.2, 8.0), knob(-2.8, -3.6, r=0.6)],
                             chests=[("SMALL", route(0.3))],
@@ -967,7 +983,7 @@ def campaign_levels(n, t):
                             hazards=[spikes("Timed Spikes", (0.0, 2.62), rest=1.2, stone=False),
                                      turret("Turret", (5.6, 5.0), -120.0, 2.0),
                                      hot_laser_at("Laser", (-2.0, -5.6), (0.0, 1.55))]),
-                     Battle([G4, G4, G4, G3, G2])]
+                     Battle([G4, G4, G4, G4, G4], hills=TWO_HILLS)]
     L[48] = lambda: [puzzle(t, s, (-5.2, -0.2), [(4.6, F, -1.8)], [(-1.6, -3.8), (1.8, -4.0), (4.1, -1.2), (5.3, -1.0)],
                             via=[(0.2, -3.3)],
                             rocks=[fang(-2.2, 1.4, w=1.0), fang(1.6, 1.0, w=1.2),
@@ -982,7 +998,7 @@ def campaign_levels(n, t):
                             chests=[("MEDIUM", straight(0.5)), ("SMALL", route(0.5))],
                             hazards=[hot_laser("Laser", (0.4, -5.6), -25.0, spin=30.0), spikes("Timed Spikes", straight(0.75, -0.6), rest=1.0),
                                      hot_laser_at("Gate Laser", (1.6, -5.6), (-0.6, 2.0))]),
-                     Battle([G4, G4, G4, G4, G3])]
+                     Battle([G4, G4, G4, G4, G4, G3], hills=MOUND)]
     L[49] = lambda: [puzzle(t, s, (-5.0, 0.0), [(4.2, F, 0.0)], [(-2.6, 3.8), (2.6, 3.8), (5.2, 0.7)],
                             via=[(-1.0, 2.4), (1.2, 2.4)],
                             rocks=[knob(-1.0, 1.7, r=0.7, sides=6), knob(1.2, 1.7, r=0.7, sides=6),
@@ -997,7 +1013,7 @@ def campaign_levels(n, t):
                             chests=[("BIG", route(0.5))],
                             hazards=[turret("Turret", (-2.6, -5.4), 80.0, 1.4), blades("Blade Trap", route(0.6, -1.8), 80),
                                      hot_laser_at("Laser", (2.4, -5.6), (0.0, 1.1))]),
-                     Battle([G4, G4, G4, G4, G4], hills=[(-F, -3.0, 0.6), (-1.0, 1.0, 0.5), (3.0, F, 0.8)])]
+                     Battle([G4, G4, G4, G4, G4, G4], hills=FINALE)]
     return L[n]()
 
 
@@ -1017,28 +1033,40 @@ def level_phases(n, theme):
 #   enhance S / A       the next enhancement of the kind (10 x its level)
 #   upgrade S / A       the next level of the kind (100 x the new level; needs all 3 enhancements)
 #   slot                one more army slot (200)
+# Soldiers fight with the plain stats of their level (enhancements only open the next level), so
+# every stop at the shop holds a soldier more or a level more: the battles of the levels from
+# there on are made for that army (the "stages" of a plan, below).
+#
+# Two plans win the campaign. PLAN, swordsmen first: a wall of swordsmen early, their levels
+# first, archers late. ARCHER_PLAN: archers first and more army slots: a line of archers behind
+# one swordsman, the archers' levels first, a larger army than PLAN's by the end.
 PLAN = {
     3: ["train S"],
-    6: ["train A"],
-    8: ["enhance S", "enhance S", "enhance S"],
-    9: ["train S"],
-    11: ["enhance A", "enhance A", "enhance A"],
-    13: ["upgrade S"],
-    16: ["enhance S", "enhance S", "enhance S"],
-    18: ["upgrade A"],
-    20: ["enhance A", "enhance A", "enhance A"],
-    22: ["slot"],
-    24: ["train S"],
-    28: ["upgrade S"],
-    30: ["enhance S", "enhance S", "enhance S"],
-    35: ["upgrade A"],
-    37: ["enhance A", "enhance A", "enhance A"],
-    40: ["slot"],
-    41: ["train S"],
-    47: ["upgrade S"],
-    48: ["enhance S"],
-    49: ["enhance S", "enhance S"],
+    6: ["train S"],
+    10: ["enhance S", "enhance S", "enhance S", "upgrade S"],
+    14: ["train A"],
+    20: ["enhance A", "enhance A", "enhance A", "upgrade A"],
+    24: ["enhance S", "enhance S", "enhance S", "upgrade S"],
+    30: ["slot", "train S"],
+    35: ["enhance A", "enhance A", "enhance A", "upgrade A"],
+    41: ["slot", "train A"],
+    47: ["enhance S", "enhance S", "enhance S", "upgrade S"],
 }
+ARCHER_PLAN = {
+    3: ["train A"],
+    6: ["train A"],
+    10: ["train A"],
+    14: ["enhance A", "enhance A", "enhance A", "upgrade A"],
+    20: ["slot", "train A"],
+    24: ["slot", "train S"],
+    30: ["enhance A", "enhance A", "enhance A", "upgrade A"],
+    35: ["enhance S", "enhance S", "enhance S", "upgrade S"],
+    41: ["slot", "train A"],
+    47: ["enhance A", "enhance A", "enhance A", "upgrade A"],
+}
+# name, plan, its campaign replay, where --tune keeps the facts measured with its army.
+PLANS = [("swordsmen", PLAN, "campaign.json", None),
+         ("archers", ARCHER_PLAN, "campaign-archers.json", os.path.join(ROOT, "tools", "level_timings_archers.json"))]
 
 
 def f32(v):
@@ -1118,19 +1146,37 @@ def level_income(n):
     return sum(g for g, t in zip(gold, taken) if t) + reward_gold(n + 1, False)
 
 
-def armies():
+def armies(plan=None):
     """The army and gold before each level, after that level's purchases."""
+    plan = PLAN if plan is None else plan
     army, out = Army(), {}
     for n in range(LEVEL_COUNT):
-        for what in PLAN.get(n, []):
+        for what in plan.get(n, []):
             army.buy(what, "before Level %d" % n)
         out[n] = (dict(army.count), dict(army.level), dict(army.enhance), army.limit, army.gold)
         army.gold += level_income(n)
     return out
 
 
-def save_files(level):
-    count, lvl, enh, limit, gold = ARMY[level]
+def stage_of(plan, n):
+    """The level where the stage of level n began: the plan's last stop at the shop by then
+    (None before the first)."""
+    return max((k for k in plan if k <= n and plan[k]), default=None)
+
+
+def army_without_stage(plan, n):
+    """The army of the plan at level n without the purchases of its stage: what the player would
+    have brought had they skipped the last stop at the shop. Gold is not counted (0)."""
+    army, skip = Army(), stage_of(plan, n)
+    for k in sorted(plan):
+        if k <= n and k != skip:
+            for what in plan[k]:
+                army.buy_free(what)
+    return (dict(army.count), dict(army.level), dict(army.enhance), army.limit, 0)
+
+
+def save_files(level, army=None):
+    count, lvl, enh, limit, gold = ARMY[level] if army is None else army
     return {
         "player.dat": {"level": level, "gold": gold, "armyLimit": limit, "music": True, "sound": True,
                        "watchedTutorial": [0, 1, 2, 3, 4, 5, 6]},
@@ -1141,8 +1187,8 @@ def save_files(level):
     }
 
 
-def army_size(level):
-    return sum(ARMY[level][0].values())
+def army_size(level, army=None):
+    return sum((ARMY[level] if army is None else army)[0].values())
 
 
 ARMY = {}
@@ -1150,9 +1196,9 @@ ARMY = {}
 
 # ---- building a level --------------------------------------------------------------------------
 
-def build_level(n):
+def build_level(n, phases=None):
     theme = theme_of(n)
-    phases = level_phases(n, theme)
+    phases = level_phases(n, theme) if phases is None else phases
     roots = []
     for i, ph in enumerate(phases):
         name = "Phase %d" % (i + 1)
@@ -1194,7 +1240,7 @@ def phase_events(ph, index, begin, soldiers):
         return [{"t": t + 0.8, "click": "Phase %d/BattlePopup/Canvas/Start" % (index + 1)}]
     events, t = drag_events(ph.path(), t, origin)
     hold = {"world": vec((ph.hold[0] + origin, ph.hold[1]))}
-    holds = ph.holds or [(0.2, 0.5 * soldiers + 0.5)]
+    holds = fit_holds(ph.holds, soldiers) or [(0.2, 0.5 * soldiers + 0.5)]
     for offset, seconds in holds:
         t += offset
         events.append({"t": t, "pointer": "down"} | hold)
@@ -1203,12 +1249,43 @@ def phase_events(ph, index, begin, soldiers):
     return events
 
 
-def load_timings():
+def fit_holds(holds, soldiers):
+    """A recorded sending for another army: a rhythm of one press per soldier and one to spare
+    (as --tune records them), cut or carried on at its last step for `soldiers`."""
+    if not holds:
+        return holds
+    holds = list(holds)
+    want = soldiers + 1
+    return holds[:want] if len(holds) >= want else holds + [holds[-1]] * (want - len(holds))
+
+
+def level_print(n, timings):
+    """What a level's timings were measured on: its scene and its recorded sendings for PLAN, so
+    that a level changed since tells (the second plan's facts name it)."""
+    import hashlib
+    scene, phases = build_level(n)
+    return hashlib.sha1(json.dumps([scene, timings.get(n, {}).get("rhythms")],
+                                   sort_keys=True).encode()).hexdigest()[:12]
+
+
+def plan_timings(timings, file):
+    """The timings of a plan measured with its own army (--tune keeps them in `file`); a level
+    changed since they were measured is named, its old figures kept (its campaign replay will
+    show it)."""
+    own = load_timings(file)
+    for n in sorted(own):
+        if n in timings and own[n].get("level") not in (None, level_print(n, timings)):
+            print("make_levels: Level %d changed since %s was measured: run --tune %d" % (
+                n, os.path.relpath(file, ROOT), n), file=sys.stderr)
+    return own
+
+
+def load_timings(file=TIMINGS):
     """The measured facts of each level: "begins", the script frames at which its phases began
     and (last) at which it ended, and "rhythms", the sending of each puzzle phase that crosses
     its hazards without loss (found by --tune), by phase index."""
-    if os.path.exists(TIMINGS):
-        with open(TIMINGS, encoding="utf-8") as f:
+    if os.path.exists(file):
+        with open(file, encoding="utf-8") as f:
             doc = json.load(f)
         return {int(k): v if isinstance(v, dict) else {"begins": v} for k, v in doc.items()}
     return {}
@@ -1242,10 +1319,10 @@ def estimate_begin(phases, soldiers, index, known):
     return t + 2.5 + 0.5 * soldiers + length / 4.0 + 6.0
 
 
-def replay_doc(n, phases, known, upto=None):
+def replay_doc(n, phases, known, upto=None, army=None):
     """The replay of level n; `known` holds the measured script frames of the phases' begins and,
-    once the whole level was played, of its end."""
-    soldiers = army_size(n)
+    once the whole level was played, of its end; `army`: played with another army than PLAN's."""
+    soldiers = army_size(n, army)
     events = []
     count = len(phases) if upto is None else upto
     ends = []
@@ -1277,7 +1354,8 @@ LEVEL_CARDS = ["UI/IngameMenu/LevelControls/Tutorial_ingame_1/tutorial_image/sub
 SHOP_CARDS = ["UI/ArmyShopTutorials/Cards/Tutorial_armyshop_%d/tutorial_image/submitButton" % i for i in (1, 2, 3)]
 SHOP = {"S": "UI/ArmyPopup/SwordmanArmyShop/", "A": "UI/ArmyPopup/ArcherArmyShop/"}
 ENHANCEMENTS = ["Attack", "Defence", "Health"]
-OFFER_AFTER = 1.5  # from the victory to pressing "No thanks" on the video offer
+OFFER_AFTER = 4.0  # from the victory to pressing "No thanks" on the video offer: a battle may
+#                   run a little longer after another level than from its own save
 MENU_AFTER = 2.0   # from there to the victory menu's buttons
 REVIEW_LEVEL, REVIEW_DELAY = 8, 900.0
 
@@ -1293,11 +1371,14 @@ def purchase_clicks(what, army):
     return ["UI/ArmyPopup/LimitInfo/AddSlotButton"]
 
 
-def campaign_doc(timings):
-    """A new player from the main menu through all thirty levels: each level's recorded moves,
-    shifted to the moment it loads; after each victory the video offer is passed by; before a
-    level with purchases the player goes home, buys them in the army popup and presses PLAY,
-    else presses Next."""
+def campaign_doc(timings, plan=None):
+    """A new player from the main menu through all fifty levels buying as `plan` says (PLAN when
+    None): each level's recorded moves for that army, shifted to the moment it loads (`timings`:
+    the phases' begins measured with that army); after each victory the video offer is passed by;
+    before a level with purchases the player goes home, buys them in the army popup and presses
+    PLAY, else presses Next."""
+    plan = PLAN if plan is None else plan
+    by_level = armies(plan)
     events = [{"t": 0.5, "click": MENU_CARDS[0]}, {"t": 1.0, "click": MENU_CARDS[1]},
               {"t": 1.5, "click": "MainMenuUI/PlayButton"}]
     t = 1.5
@@ -1311,10 +1392,11 @@ def campaign_doc(timings):
         apply_rhythms(n, phases, timings)
         known = begins_of(timings, n)
         if len(known) <= len(phases):
-            raise mt.CheckError("Level %d has no recorded end: run --tune %d" % (n, n))
+            raise mt.CheckError("Level %d has no recorded end%s: run --tune %d" % (
+                n, "" if plan is PLAN else " with the second plan's army", n))
         if n == 0:
             events += [{"t": start + 0.25, "click": LEVEL_CARDS[0]}, {"t": start + 0.47, "click": LEVEL_CARDS[1]}]
-        for e in replay_doc(n, phases, known)["events"]:
+        for e in replay_doc(n, phases, known, army=by_level[n])["events"]:
             events.append(dict(e, t=e["t"] + start))
         end = start + known[-1] / FPS
         t = end + OFFER_AFTER
@@ -1323,7 +1405,7 @@ def campaign_doc(timings):
         if n == LEVEL_COUNT - 1:
             t += 2.0
             break
-        if not PLAN.get(n + 1):
+        if not plan.get(n + 1):
             events.append({"t": t, "click": "UI/EngameMenu/buttons/Next"})
             continue
         events.append({"t": t, "click": "UI/EngameMenu/buttons/Home"})
@@ -1341,7 +1423,7 @@ def campaign_doc(timings):
                 events.append({"t": t, "click": card})
                 t += 0.4
             shop_cards_seen = True
-        for what in PLAN[n + 1]:
+        for what in plan[n + 1]:
             for click in purchase_clicks(what, army):
                 events.append({"t": t, "click": click})
                 t += 0.5
@@ -1378,13 +1460,15 @@ def check_level(n, scene, phases):
 
 # ---- playing the levels (--tune) ---------------------------------------------------------------
 
-def play(n, doc, seconds):
-    """Plays level n headless with the replay `doc`; returns (phase begin frames, outcome line,
-    warnings, frames at which a soldier was hurt by a hazard with the health left)."""
+def play(n, doc, seconds, army=None):
+    """Plays level n headless with the replay `doc` (from PLAN's save, or with `army`); returns
+    (phase begin frames, outcome line, warnings, per phase index (soldiers lost, hazard touches)).
+    The game's probe mode watches the run (it plays nothing itself: its plan is empty) and says
+    per phase who was lost and which hazards touched someone."""
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
         os.makedirs(data)
-        for name, rec in save_files(n).items():
+        for name, rec in save_files(n, army).items():
             with open(os.path.join(data, name), "w", encoding="utf-8") as f:
                 json.dump(rec, f)
         script = os.path.join(tmp, "replay.json")
@@ -1418,24 +1502,27 @@ def taps(delay, period, count):
 
 
 RHYTHM_DELAYS = (0.0, 0.35, 0.7, 1.05, 1.4)
+PATIENCE = 40  # another plan's sendings tried for one with nobody touched, then nobody lost will do
 RHYTHM_PERIODS = (0.6, 0.8, 1.0, 1.2, 1.45, 1.7, 2.0, 2.3, 2.6, 3.0)
 
 
-def play_phases(n, phases, choose):
+def play_phases(n, phases, choose, army=None, keep_first=False):
     """Plays level n phase by phase. `choose(i, ph)` gives the candidate sendings of puzzle phase
     i (lists of holds, None for one long hold) in order of preference; the first that crosses
     without anyone hurt is kept, else the crossing with the fewest hurts. Returns the begins, the
-    kept rhythms, the outcome line, the hurts per phase and the warnings."""
+    kept rhythms, the outcome line, the hurts per phase and the warnings. With `keep_first`, a
+    first candidate that crosses with nobody lost is kept (the sending recorded before: it was
+    the best found then)."""
     known, rhythms, hurt_by_phase = [1], {}, {}
     outcome, problems = None, []
     for i, ph in enumerate(phases):
         last = i == len(phases) - 1
         best = None
-        for cand in (choose(i, ph) if ph.kind == "PUZZLE" else [None]):
+        for k, cand in enumerate(choose(i, ph) if ph.kind == "PUZZLE" else [None]):
             if ph.kind == "PUZZLE":
                 ph.holds = cand
-            doc = replay_doc(n, phases, known, upto=i + 1)
-            begins, outcome, problems, hurts = play(n, doc, doc["seconds"])
+            doc = replay_doc(n, phases, known, upto=i + 1, army=army)
+            begins, outcome, problems, hurts = play(n, doc, doc["seconds"], army)
             crossed = (outcome is not None and "victory" in outcome) if last else len(begins) > i + 1
             end = (int(re.search(r"after (\d+) frames", outcome).group(1)) + 1 if outcome else 10 ** 9) \
                 if last else (begins[i + 1] + 1 if crossed else 10 ** 9)
@@ -1448,7 +1535,10 @@ def play_phases(n, phases, choose):
                 score = (0 if crossed else 1, 0, len(mine))
             if best is None or score < best[0]:
                 best = (score, cand, begins, outcome, mine, problems)
-            if crossed and not mine:
+            if crossed and (not mine or (keep_first and k == 0 and score[1] == 0)):
+                break
+            # Another plan's army: past PATIENCE tries, a crossing with nobody lost will do.
+            if army is not None and k + 1 >= PATIENCE and best[0][0] == 0 and best[0][1] == 0:
                 break
         score, cand, begins, outcome, mine, problems = best
         if ph.kind == "PUZZLE":
@@ -1465,12 +1555,19 @@ def play_phases(n, phases, choose):
     return known, rhythms, outcome, hurt_by_phase, problems
 
 
-def tune_level(n):
+def tune_level(n, army=None, timings=None, keep_first=True):
+    """Finds the sendings of level n and measures when its phases begin, with PLAN's army or
+    `army`; with `timings`, each puzzle phase tries the sending recorded there first."""
     _, phases = build_level(n)
-    soldiers = army_size(n)
+    soldiers = army_size(n, army)
+    recorded = {}
+    if timings is not None:
+        apply_rhythms(n, phases, timings)
+        recorded = {i: ph.holds for i, ph in enumerate(phases) if ph.kind == "PUZZLE"}
 
     def choose(i, ph):
-        cands = [None]
+        cands = [recorded[i]] if i in recorded else []
+        cands.append(None)
         for p in ph.periods:
             for k in range(10):
                 cands.append(taps(round(k * p / 10, 3), p, soldiers))
@@ -1479,23 +1576,45 @@ def tune_level(n):
                 cands.append(taps(d, p, soldiers))
         return cands
 
-    known, rhythms, outcome, hurts, problems = play_phases(n, phases, choose)
-    return n, {"begins": known, "rhythms": rhythms} if rhythms else {"begins": known}, outcome, hurts, problems
+    known, rhythms, outcome, hurts, problems = play_phases(n, phases, choose, army,
+                                                           keep_first=keep_first and bool(recorded))
+    facts = {"begins": known, "rhythms": rhythms} if rhythms else {"begins": known}
+    return n, facts, outcome, hurts, problems
 
 
-def tune(levels, timings):
+def tune(levels, timings, plan=None, file=TIMINGS):
+    """--tune: PLAN's army (the level replays), or another plan's, whose facts go to `file`."""
     from concurrent.futures import ThreadPoolExecutor
+    if plan is not None:
+        by_level = armies(plan)
+        main_timings, timings = timings, load_timings(file)
+        # The plan's own sendings first (kept when they still cross with nobody lost), else PLAN's
+        # (a first try only: the search goes on until nobody is touched).
+        recorded = {n: timings.get(n, main_timings.get(n, {})) for n in set(timings) | set(main_timings)}
+
+        def job(n):
+            return tune_level(n, by_level[n], recorded, keep_first=n in timings)
+    else:
+        # The sendings recorded so far are tried first: a level whose puzzles did not change keeps
+        # them.
+        recorded = {n: dict(t) for n, t in timings.items()}
+
+        def job(n):
+            return tune_level(n, None, recorded)
     with ThreadPoolExecutor(max_workers=4) as pool:
-        for n, facts, outcome, hurts, problems in pool.map(tune_level, levels):
+        for n, facts, outcome, hurts, problems in pool.map(job, levels):
+            if plan is not None:
+                facts["level"] = level_print(n, main_timings)
             timings[n] = facts
             lost = {i: "%d/%d dead" % (len(h), sum(1 for _, hp in h if hp <= 0)) for i, h in hurts.items() if h}
             print("Level %d: %s%s%s" % (n, outcome, "  hurt in phases %s" % lost if lost else "",
                                         "  rhythms %s" % sorted(facts.get("rhythms", {})) if facts.get("rhythms") else ""))
             for p in problems[:5]:
                 print("   " + p)
-    with open(TIMINGS, "w", encoding="utf-8") as f:
+    with open(file, "w", encoding="utf-8") as f:
         json.dump({str(k): v for k, v in sorted(timings.items())}, f, indent=1)
         f.write("\n")
+    return timings
 
 
 def naive_level(n):
@@ -1558,6 +1677,10 @@ def main(argv):
         # The scenes must be on disk for the game to play them.
         write_all(built, timings, campaign=False)
         tune(todo, timings)
+        for name, plan, _, file in PLANS:
+            if file is not None:
+                print("make_levels: the %s plan's army" % name)
+                tune(todo, timings, plan, file)
     write_all(built, timings)
     print("make_levels: wrote %d levels with their replays and saves" % len(levels))
     return 0
@@ -1589,11 +1712,12 @@ def write_all(built, timings, campaign=True):
         shutil.rmtree(os.path.join(REPLAYS, "level-%d.save" % n), ignore_errors=True)
     if not campaign:
         return
-    with open(os.path.join(REPLAYS, "campaign.json"), "w", encoding="utf-8") as f:
-        doc = campaign_doc(timings)
-        f.write('{"seconds": %d, "levels": %d, "army": %s, "events": [\n ' % (
-            doc["seconds"], doc["levels"], json.dumps(doc["army"])) +
-                ",\n ".join(json.dumps(e, separators=(", ", ": ")) for e in doc["events"]) + "\n]}\n")
+    for name, plan, file, facts in PLANS:
+        doc = campaign_doc(timings if facts is None else plan_timings(timings, facts), plan)
+        with open(os.path.join(REPLAYS, file), "w", encoding="utf-8") as f:
+            f.write('{"plan": "%s", "seconds": %d, "levels": %d, "army": %s, "events": [\n ' % (
+                name, doc["seconds"], doc["levels"], json.dumps(doc["army"])) +
+                    ",\n ".join(json.dumps(e, separators=(", ", ": ")) for e in doc["events"]) + "\n]}\n")
 
 
 if __name__ == "__main__":

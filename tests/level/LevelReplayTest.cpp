@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,13 +144,27 @@ std::string readFile(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The campaign replays beside the level replays, one per purchase plan: campaign.json and
+// campaign-NAME.json.
+std::vector<std::string> campaignReplays() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(kReplays)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("campaign", 0) == 0 && entry.path().extension() == ".json") files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class CampaignReplayTest : public ::testing::TestWithParam<std::string> {};
+
 // A new player plays the whole campaign from the main menu: every level won in order, the army
 // bought in the army popup between levels with only the gold the levels paid. Every purchase of
 // the plan went through (a refused one changes nothing), so the army on disk at the end is the
 // plan's (the replay states the plan's outcome and its level count), and the profile stands at
 // the level after the last.
-TEST(CampaignReplayTest, ANewPlayerWinsEveryLevelBuyingTheArmyOnTheWay) {
-    const std::string file = (kReplays / "campaign.json").string();
+TEST_P(CampaignReplayTest, ANewPlayerWinsEveryLevelBuyingTheArmyOnTheWay) {
+    const std::string file = (kReplays / GetParam()).string();
     std::ifstream in(file);
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << file;
@@ -190,6 +206,30 @@ TEST(CampaignReplayTest, ANewPlayerWinsEveryLevelBuyingTheArmyOnTheWay) {
     }
     // The plan is a real one: by the end the army is more than the new player's two soldiers.
     EXPECT_GT(army["Swordman"][0].get<int>() + army["Archer"][0].get<int>(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, CampaignReplayTest, ::testing::ValuesIn(campaignReplays()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name;
+                             for (char c : param.param.substr(0, param.param.size() - 5))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
+
+// Two purchase plans that differ for real win the campaign: each replay states its plan and the
+// army it ends with, and no two end with the same army.
+TEST(CampaignReplayTest, TwoPlansEndWithDifferentArmies) {
+    std::vector<nlohmann::json> armies;
+    for (const std::string& name : campaignReplays()) {
+        std::ifstream in(kReplays / name);
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << name;
+        ASSERT_TRUE(doc.contains("plan")) << name << " names its plan";
+        armies.push_back(doc.value("army", nlohmann::json::object()));
+    }
+    ASSERT_GE(armies.size(), 2u) << "two purchase plans, each with its campaign replay";
+    for (std::size_t i = 0; i < armies.size(); ++i)
+        for (std::size_t j = i + 1; j < armies.size(); ++j) EXPECT_NE(armies[i], armies[j]);
 }
 
 }  // namespace

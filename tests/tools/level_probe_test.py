@@ -143,10 +143,17 @@ class GeometryTest(unittest.TestCase):
         self.assertEqual(pairs, [("A", "C")])
 
 
-def level(n, naive="defeat", new_player="victory", unupgraded="defeat", phases=None, geometry=None):
+PLAN_NAMES = [name for name, _, _, _ in lp.level_tool().PLANS]
+
+
+def level(n, naive="defeat", new_player="victory", unupgraded="defeat", phases=None, geometry=None, plans=None):
+    # Each plan's army wins, and loses without the purchases of its stage.
+    won = {name: "victory" for name in PLAN_NAMES}
+    won.update({name + " without its stage": "defeat" for name in PLAN_NAMES})
     return {"level": n, "naive": naive, "newPlayer": new_player, "strongestUnupgraded": unupgraded,
             "phases": phases or [], "geometry": geometry or [], "replay": "victory", "naiveLost": 0,
-            "replayLost": 0, "armyNeeded": "1S+1A L1", "armyNeededRung": 0, "recorded": "victory", "armies": {}}
+            "replayLost": 0, "armyNeeded": "1S+1A L1", "armyNeededRung": 0, "recorded": "victory", "armies": {},
+            "plans": dict(won, **(plans or {}))}
 
 
 def puzzle(name="Phase 1", hazards=("Saw",), naive_lost=1, clean_drags=5, drags=20, replay_lost=0, untouched=()):
@@ -180,6 +187,30 @@ class GoalTest(unittest.TestCase):
         self.assertFalse(held["no plan wins Levels 40-49 without an upgraded army"])
         self.assertFalse(held["no two puzzle phases share geometry"])
         self.assertTrue(held["from Level 5 naive play loses the level in >=60% of levels"])
+        self.assertTrue(held["income grows with the level"], "the levels' income is the level tool's")
+
+    def test_a_plan_losing_a_level_or_a_stage_won_without_its_purchases_fails_its_goal(self):
+        tool = lp.level_tool()
+        name, plan = tool.PLANS[1][0], tool.PLANS[1][1]
+        starts = sorted(k for k in plan if plan[k])
+        first, second = starts[0], starts[1]
+        results = [level(n, new_player="defeat" if n == 8 else "victory") for n in range(0, 50)]
+        held = self.goals(results)
+        self.assertTrue(held["%d purchase plans" % len(PLAN_NAMES)])
+        self.assertTrue(held["purchases change outcomes at every stage: the plan's army without the stage's "
+                             "purchases loses a level of it"])
+        # Every level of the plan's first stage won without its purchases: that stage is idle.
+        for n in range(first, second):
+            results[n]["plans"][name + " without its stage"] = "victory"
+        results[30]["plans"][name] = "defeat"
+        figures = {g.split(" (")[0]: (h, f) for g, h, f in lp.check_goals(results)}
+        held, f = figures["purchases change outcomes at every stage: the plan's army without the stage's "
+                          "purchases loses a level of it"]
+        self.assertFalse(held)
+        self.assertIn("%s L%d-%d" % (name, first, second - 1), f)
+        held, f = figures["%d purchase plans" % len(PLAN_NAMES)]
+        self.assertFalse(held)
+        self.assertIn("L30 %s" % name, f)
 
     def test_the_naive_shares_count_from_level_5(self):
         results = [level(n, naive="victory" if n >= 5 and n % 2 else "defeat",
@@ -209,7 +240,7 @@ class PageTest(unittest.TestCase):
         self.assertNotIn("old table", text)
         self.assertEqual(text.count(lp.TABLE_BEGIN), 1)
         self.assertIn("| 3 | P | victory | defeat |", text)
-        self.assertIn("| 1/2 | 0/0 | victory | 1S+1A L1 | - |", text)
+        self.assertIn("| 1/2 | 0/0 | victory | 1S+1A L1 | won / won | lost / lost | - |", text)
 
     def test_the_chart_is_a_png(self):
         with tempfile.TemporaryDirectory() as tmp:
