@@ -20,7 +20,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneLoader.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/TemplateData.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/DesktopGamesService.h"

@@ -423,7 +423,7 @@ void Character::ShotBulletAtTarget(engine::Vec2 spawnPosition, engine::Vec2 targ
     if (!shot) return;
     Bullets* bullet = shot->getComponent<Bullets>();
     if (!bullet) {
-        engine::Log::error("Bullet template without Bullets: " + bulletPrefab->path);
+        engine::Log::error("Bullet template without Bullets: " + engine::templatePath(*bulletPrefab));
         return;
     }
     bullet->damage = atk;

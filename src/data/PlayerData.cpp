@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -74,8 +75,9 @@ void to_json(nlohmann::ordered_json& doc, const PlayerData& data) {
         }
         doc[kLevelResults] = std::move(results);
     }
-    for (const auto& [name, value] : data.otherFields.items())
-        if (!doc.contains(name)) doc[name] = value;
+    if (data.otherFields)
+        for (const auto& [name, value] : data.otherFields->items())
+            if (!doc.contains(name)) doc[name] = value;
 }
 
 std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
@@ -83,9 +85,10 @@ std::string readRecord(const nlohmann::ordered_json& doc, PlayerData& data) {
     savedFields(data, reader);
     if (!reader.problem().empty()) return reader.problem();
     if (std::string wrong = readResults(doc, data.levelResults); !wrong.empty()) return wrong;
-    data.otherFields = nlohmann::ordered_json::object();
+    auto otherFields = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
     for (const auto& [name, value] : doc.items())
-        if (!isKnownField(name)) data.otherFields[name] = value;
+        if (!isKnownField(name)) (*otherFields)[name] = value;
+    data.otherFields = std::move(otherFields);
     return {};
 }
 

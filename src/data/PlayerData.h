@@ -1,6 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,10 @@ struct PlayerData final {
     // were kept has none: its levels below `level` are won without a result.
     std::vector<LevelResult> levelResults;
     // Fields this version of the game does not know (written by a newer one), kept as they were
-    // and written back after the known ones, so that saving here never loses them.
-    nlohmann::ordered_json otherFields = nlohmann::ordered_json::object();
+    // and written back after the known ones, so that saving here never loses them: an object, or
+    // null for none. Read-only once loaded, so copies share it; a pointer, so that this header,
+    // read by most of the game, needs only the JSON library's declarations.
+    std::shared_ptr<const nlohmann::ordered_json> otherFields;
 };
 
 void to_json(nlohmann::ordered_json& doc, const PlayerData& data);

@@ -1,7 +1,7 @@
 #include "editor/EditorUi.h"
 
 #include "platform/engine/Entity.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/TemplateData.h"
 #include "platform/engine/World.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"

@@ -6,6 +6,7 @@
 #include "level/PhaseOrder.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/TemplateData.h"
 
 using nlohmann::json;
 

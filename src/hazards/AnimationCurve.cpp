@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/JsonNumber.h"
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) { sortKeys(); }
 
@@ -59,7 +62,8 @@ std::string readKey(const nlohmann::json& j, Keyframe& out) {
 
 }  // namespace
 
-std::string FieldCodec<AnimationCurve>::read(const nlohmann::json& j, AnimationCurve& out, LoadContext&) {
+std::string FieldCodec<AnimationCurve>::read(JsonView view, AnimationCurve& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     const nlohmann::json* list = &j;
     if (j.is_object()) {
         const auto it = j.find("keys");

@@ -47,6 +47,6 @@ namespace engine {
 // {"keys": [...]}. Keys may come in any order; they are sorted by time.
 template <>
 struct FieldCodec<AnimationCurve> {
-    static std::string read(const nlohmann::json& j, AnimationCurve& out, LoadContext& ctx);
+    static std::string read(JsonView j, AnimationCurve& out, LoadContext& ctx);
 };
 }  // namespace engine

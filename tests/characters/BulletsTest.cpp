@@ -8,6 +8,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/TemplateData.h"
 
 namespace characters_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "characters/Character.h"
 #include "core/GameManager.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/TemplateData.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "support/TestWorld.h"

@@ -201,7 +201,7 @@ TEST_F(GameManagerTest, CatalogueAndSoldierTemplates) {
     engine::LogCapture log;
     auto sword = gm().getArmyPrefab(ArmyType::Swordman, 1);
     ASSERT_NE(sword, nullptr);
-    EXPECT_EQ(sword->path, "Prefabs/CharacterPrefab/Swordman/1");
+    EXPECT_EQ(engine::templatePath(*sword), "Prefabs/CharacterPrefab/Swordman/1");
     EXPECT_EQ(gm().getArmyPrefab(ArmyType::Swordman, 1), sword);
     EXPECT_EQ(gm().getArmyPrefab(ArmyType::Swordman, 6), nullptr);
     EXPECT_EQ(gm().getArmyPrefab(ArmyType::Swordman, 6), nullptr);

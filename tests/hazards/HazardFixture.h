@@ -10,7 +10,7 @@
 #include "core/GameManager.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/TemplateData.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "support/TestWorld.h"

@@ -15,7 +15,7 @@
 #include "level/PhaseManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/TemplateData.h"
 #include "platform/engine/World.h"
 #include "support/TestWorld.h"
 

@@ -242,7 +242,8 @@ void AnimationSet::add(AnimationClip clip) {
     clips_[std::move(name)] = std::make_shared<const AnimationClip>(std::move(clip));
 }
 
-std::string FieldCodec<AnimationSet>::read(const nlohmann::json& j, AnimationSet& out, LoadContext& ctx) {
+std::string FieldCodec<AnimationSet>::read(JsonView view, AnimationSet& out, LoadContext& ctx) {
+    const nlohmann::json& j = view.json();
     if (std::string problem = AnimationSet::parse(j, out); !problem.empty()) return problem;
     out.setSource(ctx.file());
     return {};

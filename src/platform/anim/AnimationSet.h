@@ -40,7 +40,7 @@ private:
 
 template <>
 struct FieldCodec<AnimationSet> {
-    static std::string read(const nlohmann::json& j, AnimationSet& out, LoadContext& ctx);
+    static std::string read(JsonView j, AnimationSet& out, LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/engine/DataFolder.h"
@@ -246,7 +247,8 @@ void AudioClip::setRenderFormat(AudioFormat format, bool renderOnLoad) { setting
 
 AudioFormat AudioClip::renderFormat() { return settings().format; }
 
-std::string FieldCodec<AudioClipPtr>::read(const nlohmann::json& j, AudioClipPtr& out, LoadContext&) {
+std::string FieldCodec<AudioClipPtr>::read(JsonView view, AudioClipPtr& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (j.is_null()) {
         out.reset();
         return {};

@@ -79,7 +79,7 @@ private:
 // A clip by resource path ("Audio/battle"), or null for none.
 template <>
 struct FieldCodec<AudioClipPtr> {
-    static std::string read(const nlohmann::json& j, AudioClipPtr& out, LoadContext&);
+    static std::string read(JsonView j, AudioClipPtr& out, LoadContext&);
 };
 
 }  // namespace engine

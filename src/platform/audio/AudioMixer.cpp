@@ -208,7 +208,8 @@ const AudioMixer::Parameter* AudioMixer::findParameter(std::string_view paramete
     return nullptr;
 }
 
-std::string FieldCodec<AudioMixerPtr>::read(const nlohmann::json& j, AudioMixerPtr& out, LoadContext&) {
+std::string FieldCodec<AudioMixerPtr>::read(JsonView view, AudioMixerPtr& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (j.is_null()) {
         out.reset();
         return {};

@@ -86,7 +86,7 @@ private:
 // A mixer by resource path ("Audio/MainMixer"), or null for none.
 template <>
 struct FieldCodec<AudioMixerPtr> {
-    static std::string read(const nlohmann::json& j, AudioMixerPtr& out, LoadContext&);
+    static std::string read(JsonView j, AudioMixerPtr& out, LoadContext&);
 };
 
 }  // namespace engine

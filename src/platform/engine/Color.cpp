@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/JsonNumber.h"
 
 namespace engine {
 
@@ -40,7 +43,8 @@ bool findColorName(const std::string& name, Color& out) {
     return true;
 }
 
-std::string FieldCodec<Color>::read(const nlohmann::json& j, Color& out, LoadContext&) {
+std::string FieldCodec<Color>::read(JsonView view, Color& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (j.is_string()) {
         const std::string& text = j.get_ref<const std::string&>();
         if (!text.empty() && text[0] != '#') {

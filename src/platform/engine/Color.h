@@ -34,7 +34,7 @@ struct Color {
 // "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] with components 0 to 1, or a colour name.
 template <>
 struct FieldCodec<Color> {
-    static std::string read(const nlohmann::json& j, Color& out, LoadContext&);
+    static std::string read(JsonView j, Color& out, LoadContext&);
 };
 
 // Parses "#rrggbb" / "#rrggbbaa"; false when the text is not one.

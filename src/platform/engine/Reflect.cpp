@@ -1,5 +1,9 @@
 #include "platform/engine/Reflect.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/JsonNumber.h"
+
 namespace engine {
 
 namespace {
@@ -17,7 +21,8 @@ std::string readFloat(const nlohmann::json& j, const char* key, std::size_t inde
 }
 }  // namespace
 
-std::string FieldCodec<Vec2>::read(const nlohmann::json& j, Vec2& out, LoadContext&) {
+std::string FieldCodec<Vec2>::read(JsonView view, Vec2& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (!(j.is_array() && j.size() == 2) && !j.is_object()) return "expected [x, y]";
     Vec2 v;
     if (auto e = readFloat(j, "x", 0, v.x, false); !e.empty()) return e;
@@ -26,7 +31,8 @@ std::string FieldCodec<Vec2>::read(const nlohmann::json& j, Vec2& out, LoadConte
     return {};
 }
 
-std::string FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, LoadContext&) {
+std::string FieldCodec<Vec3>::read(JsonView view, Vec3& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (!(j.is_array() && (j.size() == 2 || j.size() == 3)) && !j.is_object()) return "expected [x, y] or [x, y, z]";
     Vec3 v;
     if (auto e = readFloat(j, "x", 0, v.x, false); !e.empty()) return e;
@@ -36,7 +42,8 @@ std::string FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, LoadConte
     return {};
 }
 
-std::string FieldCodec<TemplatePtr>::read(const nlohmann::json& j, TemplatePtr& out, LoadContext&) {
+std::string FieldCodec<TemplatePtr>::read(JsonView view, TemplatePtr& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (j.is_null()) {
         out.reset();
         return {};

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,7 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Entity.h"
-#include "platform/engine/JsonNumber.h"
+#include "platform/engine/JsonView.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -42,29 +41,30 @@ std::string enumName(E value) {
 }
 
 // Reading one field type from JSON. Returns "" on success or what was wrong. Later engine
-// modules add their own specialisations (colours, sprites, clips).
+// modules add their own specialisations (colours, sprites, clips). They read through JsonView, so
+// that the headers declaring components need not include the JSON library.
 template <class T, class Enable = void>
 struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
-    static std::string read(const nlohmann::json& j, bool& out, LoadContext&) {
-        if (!j.is_boolean()) return "expected true or false";
-        out = j.get<bool>();
+    static std::string read(JsonView j, bool& out, LoadContext&) {
+        if (!j.isBool()) return "expected true or false";
+        out = j.asBool();
         return {};
     }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static std::string read(const nlohmann::json& j, T& out, LoadContext&) { return jsonToInteger(j, out); }
+    static std::string read(JsonView j, T& out, LoadContext&) { return jsonToInteger(j, out); }
 };
 
 // A float field takes finite numbers that fit a float: an infinity would reach the physics.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static std::string read(const nlohmann::json& j, T& out, LoadContext&) {
-        if (!j.is_number()) return "expected a number";
+    static std::string read(JsonView j, T& out, LoadContext&) {
+        if (!j.isNumber()) return "expected a number";
         if (!jsonToFloat(j, out)) return "number out of range";
         return {};
     }
@@ -72,13 +72,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static std::string read(const nlohmann::json& j, std::string& out, LoadContext&) {
-        if (j.is_null()) {
+    static std::string read(JsonView j, std::string& out, LoadContext&) {
+        if (j.isNull()) {
             out.clear();
             return {};
         }
-        if (!j.is_string()) return "expected a string";
-        out = j.get<std::string>();
+        if (!j.isString()) return "expected a string";
+        out = j.asString();
         return {};
     }
 };
@@ -86,29 +86,29 @@ struct FieldCodec<std::string> {
 // [x, y] or {"x": .., "y": ..}
 template <>
 struct FieldCodec<Vec2> {
-    static std::string read(const nlohmann::json& j, Vec2& out, LoadContext&);
+    static std::string read(JsonView j, Vec2& out, LoadContext&);
 };
 // [x, y] or [x, y, z] or {"x", "y", "z"}; a missing z is 0
 template <>
 struct FieldCodec<Vec3> {
-    static std::string read(const nlohmann::json& j, Vec3& out, LoadContext&);
+    static std::string read(JsonView j, Vec3& out, LoadContext&);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string read(const nlohmann::json& j, E& out, LoadContext&) {
+    static std::string read(JsonView j, E& out, LoadContext&) {
         const auto& table = EnumNames<E>::values;
-        if (j.is_string()) {
+        if (j.isString()) {
             for (const auto& [name, value] : table)
-                if (name == j.get<std::string>()) {
+                if (name == j.asString()) {
                     out = value;
                     return {};
                 }
             std::string names;
             for (const auto& [name, value] : table) names += (names.empty() ? "" : ", ") + name;
-            return "\"" + j.get<std::string>() + "\" is none of " + (names.empty() ? "the numbers" : names);
+            return "\"" + j.asString() + "\" is none of " + (names.empty() ? "the numbers" : names);
         }
-        if (j.is_number()) {
+        if (j.isNumber()) {
             // A number must be one of the enumerators: code looks enum values up in tables.
             long long number = 0;
             if (!jsonToInteger(j, number).empty()) return "expected an enumerator name";
@@ -125,8 +125,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static std::string read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) return "expected a list";
+    static std::string read(JsonView j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.isArray()) return "expected a list";
         out.clear();
         out.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -141,26 +141,26 @@ struct FieldCodec<std::vector<T>> {
 // the whole tree is built; inside a template instance the path starts at the instance's root.
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static std::string read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+    static std::string read(JsonView j, Ref<T>& out, LoadContext& ctx) {
+        if (j.isNull()) {
             out.reset();
             ctx.cancelRef(&out);
             return {};
         }
-        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-            return "expected {\"ref\": \"child/path\"} or null";
+        const std::optional<JsonView> path = j.member("ref");
+        if (!path || !path->isString()) return "expected {\"ref\": \"child/path\"} or null";
         const TypeInfo* wanted = nullptr;
         if constexpr (!std::is_same_v<T, Entity>) {
             wanted = &T::staticType();
-            if (auto it = j.find("component"); it != j.end()) {
-                if (!it->is_string()) return "\"component\" is a type name";
-                wanted = TypeRegistry::find(it->get<std::string>());
+            if (const std::optional<JsonView> type = j.member("component")) {
+                if (!type->isString()) return "\"component\" is a type name";
+                wanted = TypeRegistry::find(type->asString());
                 if (!wanted || !wanted->isA(T::staticType()))
-                    return "\"" + it->get<std::string>() + "\" is not a " + T::staticType().name;
+                    return "\"" + type->asString() + "\" is not a " + T::staticType().name;
             }
         }
         Ref<T>* field = &out;
-        ctx.deferRef(field, j["ref"].get<std::string>(), [field, wanted](Entity* e) -> std::string {
+        ctx.deferRef(field, path->asString(), [field, wanted](Entity* e) -> std::string {
             if constexpr (std::is_same_v<T, Entity>) {
                 (void)wanted;  // an entity reference looks for no component
                 *field = Ref<Entity>(e);
@@ -178,7 +178,7 @@ struct FieldCodec<Ref<T>> {
 // A template by resource path, or null.
 template <>
 struct FieldCodec<TemplatePtr> {
-    static std::string read(const nlohmann::json& j, TemplatePtr& out, LoadContext&);
+    static std::string read(JsonView j, TemplatePtr& out, LoadContext&);
 };
 
 // Registration of a component type's name, factory, fields and messages.
@@ -189,7 +189,7 @@ public:
 
     template <class F>
     Reflect& field(const char* name, F T::*member) {
-        info_.fields.push_back({name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        info_.fields.push_back({name, [member](Component& c, JsonView j, LoadContext& ctx) {
                                     return FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
                                 }});
         return *this;

@@ -1,11 +1,15 @@
 #include "platform/engine/Resources.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TemplateData.h"
 
 namespace engine {
+
+const std::string& templatePath(const Template& source) { return source.path; }
 
 namespace {
 std::string g_root = "assets";

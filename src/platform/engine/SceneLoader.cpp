@@ -1,12 +1,14 @@
 #include "platform/engine/SceneLoader.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonNumber.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflect.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/TemplateData.h"
 #include "platform/engine/World.h"
 
 namespace engine {

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {
 
-// A stored entity tree that can be instantiated: the parsed JSON of one template file.
-struct Template {
-    std::string path;  // resource path ("Prefabs/CharacterPrefab/Archer/2") or scene-local name
-    std::string file;  // the file it came from, for messages
-    nlohmann::json root;
-};
+// A stored entity tree that can be instantiated (TemplateData.h defines it). Components hold
+// templates by TemplatePtr; only the loader and the few units that build one from JSON need its
+// contents, and with them the JSON library.
+struct Template;
 
 using TemplatePtr = std::shared_ptr<const Template>;
+
+// Its resource path (or scene-local name), for messages of units that do not read its tree.
+const std::string& templatePath(const Template& source);
 
 }  // namespace engine

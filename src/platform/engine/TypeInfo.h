@@ -3,11 +3,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "platform/engine/JsonView.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ class LoadContext;
 struct FieldInfo {
     std::string name;
     // Returns an empty string on success, otherwise what was wrong ("expected a number").
-    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> load;
+    std::function<std::string(Component&, JsonView, LoadContext&)> load;
 };
 
 // Runtime description of a component class: its name, base class, how to make one, its loadable

@@ -53,7 +53,7 @@ Entity* World::instantiate(const TemplatePtr& source, Entity* parent) {
     }
     std::unique_ptr<Entity> tree = SceneLoader::buildTemplate(*source);
     if (!tree) {
-        Log::error("Template \"" + source->path + "\" was not instantiated");
+        Log::error("Template \"" + templatePath(*source) + "\" was not instantiated");
         return nullptr;
     }
     return &adopt(std::move(tree), parent);
@@ -66,7 +66,7 @@ Entity* World::instantiate(const TemplatePtr& source, Vec3 position, float rotat
     }
     std::unique_ptr<Entity> tree = SceneLoader::buildTemplate(*source);
     if (!tree) {
-        Log::error("Template \"" + source->path + "\" was not instantiated");
+        Log::error("Template \"" + templatePath(*source) + "\" was not instantiated");
         return nullptr;
     }
     // Placed before it goes live, so onCreate already sees where it stands.

@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonNumber.h"
 #include "platform/engine/Resources.h"

@@ -11,8 +11,8 @@ namespace engine {
 // colour ("#rrggbb", [r, g, b(, a)] or a palette name).
 template <>
 struct FieldCodec<std::optional<Color>> {
-    static std::string read(const nlohmann::json& j, std::optional<Color>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+    static std::string read(JsonView j, std::optional<Color>& out, LoadContext& ctx) {
+        if (j.isNull()) {
             out.reset();
             return {};
         }

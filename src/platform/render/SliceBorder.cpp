@@ -1,8 +1,13 @@
 #include "platform/render/SliceBorder.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/JsonNumber.h"
+
 namespace engine {
 
-std::string FieldCodec<SliceBorder>::read(const nlohmann::json& j, SliceBorder& out, LoadContext&) {
+std::string FieldCodec<SliceBorder>::read(JsonView view, SliceBorder& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (j.is_number()) {
         float v = 0.0f;
         if (!jsonToFloat(j, v)) return "borders are finite numbers";

@@ -20,7 +20,7 @@ struct SliceBorder {
 // One number for all four borders, or [left, top, right, bottom].
 template <>
 struct FieldCodec<SliceBorder> {
-    static std::string read(const nlohmann::json& j, SliceBorder& out, LoadContext&);
+    static std::string read(JsonView j, SliceBorder& out, LoadContext&);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/tween/Easing.h"
 
+#include <nlohmann/json.hpp>
 #include <tweeny/easing.h>
 #include <array>
 #include <cctype>
@@ -113,7 +114,8 @@ std::string Easing::allNames() {
     return names;
 }
 
-std::string FieldCodec<Ease>::read(const nlohmann::json& j, Ease& out, LoadContext&) {
+std::string FieldCodec<Ease>::read(JsonView view, Ease& out, LoadContext&) {
+    const nlohmann::json& j = view.json();
     if (!j.is_string()) return "expected an easing name";
     if (!Easing::find(j.get<std::string>(), out))
         return "unknown easing \"" + j.get<std::string>() + "\" (known: " + Easing::allNames() + ")";

@@ -48,7 +48,7 @@ public:
 // An easing by name in scene files; an unknown name is a load error listing the known ones.
 template <>
 struct FieldCodec<Ease> {
-    static std::string read(const nlohmann::json& j, Ease& out, LoadContext&);
+    static std::string read(JsonView j, Ease& out, LoadContext&);
 };
 
 }  // namespace engine

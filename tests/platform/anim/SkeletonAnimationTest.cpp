@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "SkeletonFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"

@@ -68,14 +68,14 @@ TEST(AudioClipTest, FieldsReadClipsByResourcePath) {
     TestWorld tw(kFixtures);
     engine::LoadContext ctx("test.json");
     AudioClipPtr clip;
-    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read("Audio/blip", clip, ctx), "");
+    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read(nlohmann::json("Audio/blip"), clip, ctx), "");
     EXPECT_EQ(clip, AudioClip::load("Audio/blip"));
     EXPECT_NEAR(clip->length(), 0.25, 1e-9);
-    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read(nullptr, clip, ctx), "");
+    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read(nlohmann::json(nullptr), clip, ctx), "");
     EXPECT_EQ(clip, nullptr);
     LogCapture log;
-    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read("Audio/broken", clip, ctx), "no audio clip at \"Audio/broken\"");
-    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read(true, clip, ctx), "expected a resource path of an audio clip");
+    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read(nlohmann::json("Audio/broken"), clip, ctx), "no audio clip at \"Audio/broken\"");
+    EXPECT_EQ(engine::FieldCodec<AudioClipPtr>::read(nlohmann::json(true), clip, ctx), "expected a resource path of an audio clip");
 }
 
 // The game's own sounds: every recipe shipped reads, sounds, stays under full scale and has the

@@ -158,14 +158,14 @@ TEST(AudioMixerTest, ComponentsReferenceTheMixerByResourcePath) {
     TestWorld tw;
     engine::AudioMixerPtr mixer;
     engine::LoadContext ctx("test.json");
-    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read("Audio/MainMixer", mixer, ctx), "");
+    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read(nlohmann::json("Audio/MainMixer"), mixer, ctx), "");
     EXPECT_EQ(mixer, AudioMixer::main()) << "the one mixer, so what a component sets is what sources hear";
-    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read(nullptr, mixer, ctx), "");
+    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read(nlohmann::json(nullptr), mixer, ctx), "");
     EXPECT_EQ(mixer, nullptr);
-    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read(3, mixer, ctx),
+    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read(nlohmann::json(3), mixer, ctx),
               "expected a resource path of an audio mixer");
     LogCapture log;
-    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read("Audio/Missing", mixer, ctx),
+    EXPECT_EQ(engine::FieldCodec<engine::AudioMixerPtr>::read(nlohmann::json("Audio/Missing"), mixer, ctx),
               "no audio mixer at \"Audio/Missing\"");
 }
 

@@ -3,6 +3,7 @@
 #include <SDL_events.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"

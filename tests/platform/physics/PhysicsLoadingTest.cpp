@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "PhysicsTestSupport.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/physics/DistanceJoint2D.h"
