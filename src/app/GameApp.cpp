@@ -9,9 +9,9 @@
 
 #include "app/GameTypes.h"
 #include "app/LevelProbe.h"
-#include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelEditorScreen.h"
+#include "level/GameManager.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/EngineModules.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ArmyType.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Event.h"

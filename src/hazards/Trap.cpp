@@ -1,10 +1,10 @@
 #include "hazards/Trap.h"
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
 #include "hazards/HazardHits.h"
+#include "level/GameManager.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PolygonCollider2D.h"

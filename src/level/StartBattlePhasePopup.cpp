@@ -1,7 +1,7 @@
 #include "level/StartBattlePhasePopup.h"
 
-#include "core/GameManager.h"
 #include "level/BattleArea.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Time.h"

@@ -7,8 +7,8 @@
 
 #include "characters/Character.h"
 #include "core/EventInvoker.h"
-#include "core/GameManager.h"
 #include "level/CheckpointManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Layers.h"

@@ -1,8 +1,8 @@
 #include "ui/GameSettingMenu.h"
 
 #include "audio/AudioManager.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "ui/UiManager.h"
 

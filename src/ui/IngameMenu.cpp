@@ -1,7 +1,7 @@
 #include "ui/IngameMenu.h"
 
 #include "audio/AudioManager.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "ui/UiManager.h"

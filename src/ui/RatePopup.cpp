@@ -1,6 +1,6 @@
 #include "ui/RatePopup.h"
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 
 namespace {
 engine::UIButton* buttonAt(engine::Entity& root, const char* path) {

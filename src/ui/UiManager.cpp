@@ -1,9 +1,9 @@
 #include "ui/UiManager.h"
 
 #include "audio/AudioManager.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
@@ -44,6 +44,7 @@ void UiManager::onCreate() {
 
     goldChanged_ = Global::OnGoldChange.subscribe([this] { Global_OnGoldChange(); });
     dataReady_ = DataGateway::DataIsReady.subscribe([this] { Global_OnGoldChange(); });
+    progressNotSaved_ = DataGateway::ProgressNotSaved.subscribe([this] { showInfoPopup(DataGateway::kProgressNotSaved); });
     if (armyPopup) armyPopup->Hide();
     sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneChange(scene, mode); });
@@ -52,6 +53,7 @@ void UiManager::onCreate() {
 void UiManager::onDestroy() {
     Global::OnGoldChange.unsubscribe(goldChanged_);
     DataGateway::DataIsReady.unsubscribe(dataReady_);
+    DataGateway::ProgressNotSaved.unsubscribe(progressNotSaved_);
     if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
 }
 

@@ -65,5 +65,6 @@ private:
 
     engine::Subscription goldChanged_;
     engine::Subscription dataReady_;
+    engine::Subscription progressNotSaved_;
     engine::Subscription sceneLoaded_;
 };

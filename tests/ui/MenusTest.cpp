@@ -4,8 +4,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Log.h"

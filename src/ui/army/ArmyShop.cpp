@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "ui/army/ArmyCard.h"
 #include "ui/army/EnhanceInfoBox.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "characters/NeighbourGrid.h"
 #include "core/ArmyInfoInterface.h"
 #include "core/ArmyType.h"
-#include "core/NeighbourGrid.h"
 #include "core/Singleton.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"

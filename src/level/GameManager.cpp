@@ -1,4 +1,4 @@
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 
 #include <algorithm>
 #include <charconv>
