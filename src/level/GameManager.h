@@ -107,6 +107,6 @@ private:
     // After the lists they index (built from them, gone before them).
     NeighbourGrid playerArmyNeighbours_{playerArmyOnScene};
     NeighbourGrid enemyArmyNeighbours_{enemyArmyOnScene};
-    engine::Subscription sceneLoadedSubscription_;
+    engine::ScopedSubscription<engine::Scene&, engine::LoadSceneMode> sceneLoadedSubscription_;
     bool initialized_ = false;
 };

@@ -42,19 +42,19 @@ void UiManager::onCreate() {
     if (adsPopup) adsPopup->endgamePopup = endgameMenu;
     moveNotification = entity().findChild("MoveNotice");
 
-    goldChanged_ = Global::OnGoldChange.subscribe([this] { Global_OnGoldChange(); });
-    dataReady_ = DataGateway::DataIsReady.subscribe([this] { Global_OnGoldChange(); });
-    progressNotSaved_ = DataGateway::ProgressNotSaved.subscribe([this] { showInfoPopup(DataGateway::kProgressNotSaved); });
+    goldChanged_ = Global::OnGoldChange.listen([this] { Global_OnGoldChange(); });
+    dataReady_ = DataGateway::DataIsReady.listen([this] { Global_OnGoldChange(); });
+    progressNotSaved_ = DataGateway::ProgressNotSaved.listen([this] { showInfoPopup(DataGateway::kProgressNotSaved); });
     if (armyPopup) armyPopup->Hide();
-    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.listen(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneChange(scene, mode); });
 }
 
 void UiManager::onDestroy() {
-    Global::OnGoldChange.unsubscribe(goldChanged_);
-    DataGateway::DataIsReady.unsubscribe(dataReady_);
-    DataGateway::ProgressNotSaved.unsubscribe(progressNotSaved_);
-    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+    goldChanged_.reset();
+    dataReady_.reset();
+    progressNotSaved_.reset();
+    sceneLoaded_.reset();
 }
 
 void UiManager::ShowInGameMenu() {

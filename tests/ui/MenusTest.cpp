@@ -37,7 +37,6 @@ protected:
         startMainMenu();
     }
     ~MenusTest() override {
-        engine::App::clearQuitRequest();
         MainMenuUI::setCheatsEnabled(false);
     }
 

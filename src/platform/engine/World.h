@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ public:
     // Applies queued destruction now (end of frame).
     void flushDestroyed();
 
+    // A request to end the run after the current frame, with an exit code: a "Quit?" answered
+    // yes or an input script's "quit" (0, as closing the window), a start request the run cannot
+    // meet (the command line's 2). The first request's code holds. The run's one quit flag: the
+    // app stops on it, and a new world (a new run, a new test) starts without one.
+    void requestQuit(int exitCode = 0) {
+        if (!quitExitCode_) quitExitCode_ = exitCode;
+    }
+    bool quitRequested() const { return quitExitCode_.has_value(); }
+    int quitExitCode() const { return quitExitCode_.value_or(0); }
+
     // Where the time of the last frame went, for benchmarks that hold a frame against its own
     // physics steps. Off unless asked (then a few clock reads a frame).
     struct FrameTimes {
@@ -115,6 +126,7 @@ private:
     void runPhysicsSteps();
 
     static inline World* current_ = nullptr;
+    std::optional<int> quitExitCode_;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
