@@ -167,6 +167,13 @@ void World::physicsSystems() {
 }
 
 void World::frame(float unscaledDt) {
+    // A frame run from a hook of a frame would walk the lists the outer frame is walking.
+    assert(!inFrame_ && "a frame run from inside a frame");
+    inFrame_ = true;
+    struct Mark {
+        bool& inFrame;
+        ~Mark() { inFrame = false; }
+    } const mark{inFrame_};
     // Read once: a frame that changes the speed changes the next shown frame, not this one.
     const int speed = Time::simulationSpeed();
     for (int i = 0; i < speed; ++i) {

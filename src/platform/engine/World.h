@@ -127,6 +127,7 @@ private:
 
     static inline World* current_ = nullptr;
     std::optional<int> quitExitCode_;
+    bool inFrame_ = false;  // World::frame is running (debug builds check that frames do not nest)
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
