@@ -16,7 +16,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessClock.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
@@ -96,7 +95,6 @@ void App::prepareProcess() {
     assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     Resources::setRoot(assetsDir_);
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
-    Time::reset();
 }
 
 bool App::loadInputScript(std::optional<InputScript>& script) const {
@@ -165,7 +163,7 @@ bool App::runFrame(World& world, const std::function<void(World&)>& afterFirstFr
         if (!pollEvents(world)) return false;
         if (pausedInBackground(world)) return true;
     }
-    const float dt = nextFrameTime();
+    const float dt = nextFrameTime(world);
     world.frame(dt);
     ++clock_.frames;
     clock_.elapsed += dt;
@@ -192,10 +190,11 @@ bool App::pausedInBackground(World& world) {
     return true;
 }
 
-float App::nextFrameTime() {
-    float dt = static_cast<float>(clock_.fixed ? clock_.fixedDt : fixedFrameTime_.value_or(clock_.fixedDt));
+float App::nextFrameTime(const World& world) {
+    const std::optional<double> fixedFrameTime = world.fixedFrameTime();
+    float dt = static_cast<float>(clock_.fixed ? clock_.fixedDt : fixedFrameTime.value_or(clock_.fixedDt));
     if (clock_.fixed) return dt;
-    if (!fixedFrameTime_) {
+    if (!fixedFrameTime) {
         const auto now = std::chrono::steady_clock::now();
         dt = std::min(kLongestFrame, std::chrono::duration<float>(now - clock_.last).count());
         clock_.last = now;
@@ -248,6 +247,10 @@ void App::requestQuit(int exitCode) {
 }
 
 bool App::quitRequested() { return World::exists() && World::current().quitRequested(); }
+
+void App::setFixedFrameTime(std::optional<double> dt) {
+    if (World::exists()) World::current().setFixedFrameTime(dt);
+}
 
 bool App::openWindow() {
     window_ = std::make_unique<Window>();

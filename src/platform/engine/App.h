@@ -68,14 +68,12 @@ public:
     // pause has not been drawn yet), never while minimised.
     static bool redrawWhilePaused(bool woken, bool minimised, bool drawnSincePause);
 
-    // While set, frames advance by this fixed time whatever the clock says, as in a headless run:
-    // a level played this way replays frame for frame from its recorded input (the editor's
-    // test-play). Cleared, the window runs on the clock again.
-    static void setFixedFrameTime(std::optional<double> dt) { fixedFrameTime_ = dt; }
+    // The running world's fixed frame time (World::setFixedFrameTime); nothing without a world.
+    static void setFixedFrameTime(std::optional<double> dt);
 
 private:
     // The steps of a run, in order.
-    void prepareProcess();  // signals, assets, data folder, a fresh clock
+    void prepareProcess();  // signals, assets, data folder
     bool loadInputScript(std::optional<InputScript>& script) const;  // false: the script is broken
     int loadBuild(World& world, const std::function<bool(World&)>& beforeStart) const;  // exit code, 0: go on
     bool openWindowOrDrawWithout();
@@ -90,7 +88,7 @@ private:
     // The parts of a frame.
     bool limitReached() const;
     bool pausedInBackground(World& world);  // true: this pass only kept the paused picture
-    float nextFrameTime();
+    float nextFrameTime(const World& world);
     bool stopAsked(World& world) const;  // after the frame: a quit request, back with nowhere to go
 
     bool openWindow();
@@ -115,7 +113,6 @@ private:
     Clock clock_;
     int pausedNotice_ = 0;  // the overlay's id while it is shown
     bool pausedFrameDrawn_ = false;  // the current pause's picture is on the screen
-    static inline std::optional<double> fixedFrameTime_;
 };
 
 }  // namespace engine

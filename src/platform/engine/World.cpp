@@ -16,6 +16,8 @@ World::World()
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", "", -1)) {
     assert(current_ == nullptr && "one World at a time");
     current_ = this;
+    // A new world is a new run (the app's, a test's): its clock starts at zero, unpaused.
+    Time::reset();
 }
 
 World::~World() {

@@ -80,6 +80,12 @@ public:
     bool quitRequested() const { return quitExitCode_.has_value(); }
     int quitExitCode() const { return quitExitCode_.value_or(0); }
 
+    // While set, the app's frames advance by this fixed time whatever the clock says, as in a
+    // headless run: a level played this way replays frame for frame from its recorded input (the
+    // editor's test-play). Unset (and in a new world), a window runs on the clock.
+    void setFixedFrameTime(std::optional<double> dt) { fixedFrameTime_ = dt; }
+    std::optional<double> fixedFrameTime() const { return fixedFrameTime_; }
+
     // Where the time of the last frame went, for benchmarks that hold a frame against its own
     // physics steps. Off unless asked (then a few clock reads a frame).
     struct FrameTimes {
@@ -127,6 +133,7 @@ private:
 
     static inline World* current_ = nullptr;
     std::optional<int> quitExitCode_;
+    std::optional<double> fixedFrameTime_;
     bool inFrame_ = false;  // World::frame is running (debug builds check that frames do not nest)
 
     std::unique_ptr<Scene> active_;
