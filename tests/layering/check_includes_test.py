@@ -78,7 +78,7 @@ class PlantedIncludesTest(unittest.TestCase):
             ("ui/UiManager.cpp", '#include "app/GameApp.h"', "app", "play"),
             # The engine knows nothing of the game.
             ("platform/engine/Entity.cpp", '#include "core/Global.h"', "core+data", "platform/engine"),
-            # Input asks the app to quit through QuitRequest, never through App itself.
+            # Input asks the world to end the run (World::requestQuit), never App itself.
             ("platform/input/InputSystem.cpp", '#include "platform/engine/App.h"', "platform/app",
              "platform/input"),
             # Across: two subsystems that stand on the core alone.
