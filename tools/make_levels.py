@@ -53,7 +53,7 @@ ROOT = mt.ROOT
 SCENES = os.path.join(ROOT, "assets", "scenes")
 REPLAYS = os.path.join(ROOT, "tests", "replays")
 TIMINGS = os.path.join(ROOT, "tools", "level_timings.json")
-BINARY = os.path.join(ROOT, "build", "debug", "hookbridge")
+BINARY = os.environ.get("HOOKBRIDGE_BINARY") or os.path.join(ROOT, "build", "debug", "hookbridge")
 
 entity, rect, circle, poly, vec = mt.entity, mt.rect, mt.circle, mt.poly, mt.vec
 
@@ -411,6 +411,61 @@ RHYTHM_SIGN = ["Let go to stop sending.", "Wait until the spikes rest,", "then h
 F = FAR
 
 
+# ---- levels 5-27 pieces ------------------------------------------------------------------------
+
+def straight_line_guard(p, template="Laser", name="Guard Laser", at=0.72, to=0.25, lift=0.55, to_lift=0.0,
+                        end=None, **settings):
+    """Guards the line a rope dragged without looking takes (anchor to flag, straight): a laser or a
+    turret standing just above that line at fraction `at` of it, aimed along it so that its beam or
+    shots run through the soldiers' bodies down to the rope at fraction `to`, and below the rope
+    from there on. A soldier walking that stretch stays in the beam (a laser hits again after its
+    short invisible time) or meets every shot, so the straight line costs lives; a rope taken over
+    a rock runs above all of it. For a rope taken under a rock, aim it up out of the bodies instead
+    (`to_lift` over 1.3). In a phase after the first, aim forward (`to` > `at`): a beam or shot
+    reaching back would cross the phase before. `end` guards the line to another point of the lit
+    zone than the designed drag's last. Returns the phase."""
+    a, b = p.start, end or p.drag[-1]
+    o = along([a, b], at)
+    o = (o[0], o[1] + lift)
+    c = along([a, b], to)
+    c = (c[0], c[1] + to_lift)
+    rot = math.degrees(math.atan2(-(c[0] - o[0]), c[1] - o[1]))
+    if template == "Laser":
+        p.add(hazard("Laser", name, o, rot))
+    else:
+        # The turret's barrel points along +x: aim it the same way.
+        aim = rot + 90.0
+        p.add(hazard("Turret", name, o, aim, components=[
+            {"type": "BulletsThower", "delayTime": settings.get("delay", 0.6), "bulletSpeed": settings.get("speed", 4.0)}]))
+        p.periods += [settings.get("delay", 0.6)]
+    p.hazards.append(name)
+    return p
+
+
+# ---- levels 28-49 pieces
+
+def hot_laser(name, pos, rot, grace=0.02, spin=0.0, turn="Right"):
+    """A laser that burns again after `grace` seconds: a soldier who stays in its beam for a few
+    frames is hit again and again, so a line that crosses it costs a life, not a scratch."""
+    comps = [{"type": "LaserTrap", "invisibleTime": grace}]
+    if spin:
+        comps.append({"type": "Rotate", "rotateSpeed": spin, "rorateDirection": turn})
+    return ("Laser", name, pos, {"rotation": rot, "components": comps})
+
+
+def hanging_spikes(name, pos, rest=1.2):
+    """Spikes set upside down under an overhang: they stab down at the heads of soldiers on a
+    rope that runs close under it."""
+    return ("TimedTrap", name, pos, {"components": [{"type": "Trap", "restTime": rest}], "rotation": 180.0})
+
+
+def hot_laser_at(name, origin, target, grace=0.02):
+    """A hot laser at `origin` whose beam points at `target` (the underside or top of the rock that
+    shields the designed line): laid slantwise across the straight line, it holds a soldier longer."""
+    rot = math.degrees(math.atan2(-(target[0] - origin[0]), target[1] - origin[1]))
+    return hot_laser(name, origin, round(rot, 2), grace)
+
+
 def campaign_levels(n, t):
     """The phases of level n in land t. Each level is placed by hand: its own cliffs, rocks,
     overhangs, anchor, hook and flag. The ramp brings in one hazard at a time, alone and easy to
@@ -439,381 +494,509 @@ def campaign_levels(n, t):
     L[5] = lambda: [puzzle(t, s, (-5.5, -1.0), [(4.0, F, -1.0)], [(-2.5, 3.0), (3.0, 3.0), (5.1, -0.3)],
                            via=[(-1.0, 0.5), (2.0, 0.75)], rocks=[slab(0.5, 0.6, 3.0, 0.6, tilt=6)],
                            chests=[("SMALL", route(0.4))],
-                           hazards=[laser("Laser", (0.5, -5.6), 0.0)]),
-                    puzzle(t, s + 1, (-4.6, 0.5), [(3.8, F, -1.8)], [(0.0, 0.6), (4.9, -1.1)],
-                           rocks=[knob(-0.6, 3.4, r=0.8, sides=5)],
-                           chests=[("MEDIUM", route(0.3))],
-                           hazards=[turret("Turret", (0.6, -5.2), 90.0, 1.5)]),
+                           hazards=[turret("Turret", (2.5, 0.1), 187.9, 0.7)]),
+                    straight_line_guard(puzzle(t, s + 1, (-4.6, 0.5), [(3.8, F, -1.8)],
+                                               [(-1.6, 2.9), (1.8, 2.9), (4.9, -1.1)],
+                                               via=[(0.0, 1.9)], rocks=[knob(0.0, 1.2, r=0.7, sides=5, turn=math.pi / 2),
+                                                                        tooth(-1.8, -3.2, w=1.2)],
+                                               chests=[("MEDIUM", route(0.3))]),
+                                        "Laser", "Laser", at=0.3, to=0.5, lift=0.55),
                     Battle([G1, G1])]
-    L[6] = lambda: [puzzle(t, s, (-5.4, -0.4), [(4.6, F, 0.4)], [(-2.0, 3.6), (2.6, 3.6), (5.6, 1.1)],
-                           via=[(1.0, 2.5)], rocks=[tooth(-2.2, -1.9, w=1.6), knob(1.0, 1.6, r=0.9, sides=6)],
+    L[6] = lambda: [puzzle(t, s, (-5.4, -0.4), [(4.6, F, 0.4)], [(-2.0, 3.9), (2.6, 3.9), (5.6, 1.1)],
+                           via=[(1.0, 2.9)], rocks=[tooth(-2.2, -1.9, w=1.6), knob(1.0, 2.1, r=0.8, sides=6)],
                            chests=[("MEDIUM", straight(0.35)), ("SMALL", route(0.5))],
-                           hazards=[spinner("Spinner", straight(0.58, -0.1), 120)]),
+                           hazards=[spinner("Spinner", straight(0.58, -0.1), 300)]),
                     Battle([G1, G1, G1])]
-    L[7] = lambda: [puzzle(t, s, (-5.0, 1.0), [(2.5, 4.2, -0.5), (4.2, F, -3.2)],
-                           [(-1.0, 1.3), (4.9, 0.6), (5.3, -2.5)], via=[(4.2, -0.5)], cp=(5.9, -3.2),
-                           rocks=[knob(-1.8, 3.8, r=0.7, sides=5), tooth(0.6, -2.3, w=1.4)],
-                           chests=[("SMALL", route(0.2)), ("SMALL", route(0.7))],
-                           hazards=[saw_line("Saw", route(0.45), (0, -2.2), (0, 2.4), 1.6)]),
+    L[7] = lambda: [straight_line_guard(
+                        puzzle(t, s, (-5.0, 1.0), [(4.2, F, -3.2)],
+                               [(-1.0, 2.5), (2.4, 2.5), (5.3, -2.5)], via=[(1.2, 1.4)], cp=(5.9, -3.2),
+                               rocks=[knob(-2.6, 4.0, r=0.6, sides=5), knob(1.2, 0.7, r=0.7, sides=6),
+                                      tooth(0.6, -3.4, w=1.4)],
+                               chests=[("SMALL", route(0.2)), ("SMALL", route(0.7))],
+                               hazards=[saw_line("Saw", route(0.45), (0, -2.2), (0, 2.4), 1.6)])),
                     Battle([G1, G1, G1])]
-    L[8] = lambda: [puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.2)], [(-1.0, -0.3), (1.6, -0.3), (4.3, -0.5)],
-                           roofs=[(2.2, F, 0.9)], rocks=[knob(-1.5, -2.6, r=0.9), slab(0.2, 3.2, 2.4, 0.6, -12)],
-                           chests=[("MEDIUM", route(0.6))],
-                           hazards=[spikes("Timed Spikes", route(0.45, -0.6), rest=1.2)]),
+    L[8] = lambda: [straight_line_guard(
+                        puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.2)], [(-2.6, -2.9), (0.6, -2.9), (4.3, -0.5)],
+                               via=[(-0.8, -2.0)], roofs=[(2.2, F, 0.9)],
+                               rocks=[knob(-0.8, -1.3, r=0.7, sides=6, turn=math.pi / 2), slab(0.2, 3.2, 2.4, 0.6, -12)],
+                               chests=[("MEDIUM", route(0.6))],
+                               hazards=[spikes("Timed Spikes", route(0.78, -0.6), rest=1.2, stone=False)]),
+                        at=0.3, to=0.7, to_lift=1.2),
                     Battle([G1, G1, G1, G1])]
-    L[9] = lambda: [puzzle(t, s, (-5.6, -1.6), [(4.0, F, 0.0)], [(-3.0, 2.4), (1.0, 4.2), (5.3, 0.7)],
-                           via=[(-1.6, 1.4), (2.4, 2.1)],
-                           rocks=[tooth(-1.6, 1.4, w=1.5), tooth(2.4, 2.1, w=1.3, lean=-0.3)],
-                           chests=[("SMALL", route(0.3)), ("MEDIUM", route(0.65))],
-                           hazards=[saw_circle("Circle Saw", (0.4, 2.2), 1.2)]),
+    L[9] = lambda: [straight_line_guard(
+                        puzzle(t, s, (-5.6, -1.6), [(4.0, F, 0.0)], [(-3.0, 2.4), (1.0, 4.2), (5.3, 0.7)],
+                               via=[(-1.6, 1.4), (2.4, 2.1)],
+                               rocks=[knob(-1.6, 0.8, r=0.8, sides=7, squash=0.75),
+                                      knob(2.4, 1.55, r=0.7, sides=5, squash=0.8, turn=math.pi / 2)],
+                               chests=[("SMALL", route(0.3)), ("MEDIUM", route(0.65))],
+                               hazards=[saw_circle("Circle Saw", (0.4, 2.2), 1.2)])),
                     puzzle(t, s + 1, (-4.4, 0.0), [(4.4, F, -2.0)], [(-0.5, -0.6), (5.0, -1.3)],
                            rocks=[fang(-0.4, 1.6, w=1.8), knob(2.4, -3.8, r=1.0)],
                            chests=[("BIG", route(0.5))],
                            hazards=[spikes("Timed Spikes", route(0.3, -0.6), rest=1.0),
-                                    turret("Turret", (2.0, -5.4), 100.0, 1.2)]),
+                                    turret("Turret", (2.0, -5.4), 100.0, 1.6)]),
                     Battle([G1, G1, G1, G1], hills=[(4.5, F, 0.6)])]
     # Desert: the goblin hatch and the second tier of goblins, hazards together.
-    L[10] = lambda: [puzzle(t, s, (-4.8, -0.2), [(3.4, F, -0.9)], [(-1.0, 0.9), (4.5, -0.2)],
-                            rocks=[tooth(-0.8, -1.8, w=1.8), fang(1.6, 2.4, w=1.4)],
-                            chests=[("MEDIUM", route(0.4))],
-                            hazards=[hatch("Goblin Hatch", (4.6, -0.9), 2)]),
+    L[10] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-4.8, -0.2), [(3.4, F, -0.9)], [(-1.2, 2.9), (2.0, 2.9), (4.5, -0.2)],
+                                via=[(0.4, 1.9)], rocks=[tooth(-0.8, -1.8, w=1.8), knob(0.4, 1.2, r=0.7, sides=6),
+                                                         fang(2.6, 4.4, w=1.2)],
+                                chests=[("MEDIUM", route(0.4))],
+                                hazards=[hatch("Goblin Hatch", (4.6, -0.9), 2)])),
                      Battle([G2])]
     L[11] = lambda: [puzzle(t, s, (-5.3, 1.4), [(1.5, 3.3, -1.8), (3.3, F, -0.4)],
-                            [(-2.0, 3.4), (3.0, 3.4), (4.8, 0.3)], via=[(-0.6, 2.6)],
-                            rocks=[tooth(-0.6, 2.6, w=1.8), knob(2.4, -3.4, r=0.8)],
+                            [(-2.0, 3.8), (3.0, 3.8), (4.8, 0.3)], via=[(-0.6, 2.83)],
+                            rocks=[knob(-0.6, 2.3, r=0.7, sides=7, squash=0.75), knob(2.4, -3.4, r=0.8)],
                             chests=[("SMALL", route(0.25)), ("SMALL", straight(0.7))],
-                            hazards=[laser("Laser", (-3.6, -5.0), -20.0, spin=35.0), blades("Blade Trap", route(0.75, -1.75))]),
+                            hazards=[laser("Laser", (-3.6, -5.0), -20.0, spin=35.0),
+                                     blades("Blade Trap", route(0.75, -1.75)),
+                                     laser("High Laser", (1.0, 1.75), 93.8)]),
                      Battle([G2, G1])]
-    L[12] = lambda: [puzzle(t, s, (-5.0, -1.4), [(4.0, F, 1.6)], [(-2.5, 0.5), (-1.0, 3.7), (1.8, 3.9), (5.0, 2.3)],
-                            via=[(0.6, 2.7), (4.0, 1.6)],
-                            rocks=[knob(0.6, 1.9, r=0.8, sides=8), slab(-2.4, -3.6, 2.0, 0.8, 20)],
-                            chests=[("MEDIUM", route(0.35))],
-                            hazards=[spikes("Timed Spikes", route(0.8, -0.6), rest=1.3),
-                                     laser("Laser", (-0.7, -5.6), -30.0, spin=35.0)]),
+    L[12] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.0, -1.4), [(4.0, F, 1.6)], [(-2.5, 0.5), (-1.0, 3.9), (1.8, 4.1), (5.0, 2.3)],
+                                via=[(0.6, 2.9), (4.0, 1.6)],
+                                rocks=[knob(0.6, 2.1, r=0.8, sides=8), slab(-2.4, -3.6, 2.0, 0.8, 20)],
+                                chests=[("MEDIUM", route(0.35))],
+                                hazards=[spikes("Timed Spikes", route(0.8, -0.6), rest=1.3, stone=False),
+                                         laser("Laser", (-0.7, -5.6), -30.0, spin=35.0)])),
                      Battle([G2, G1, G1])]
-    L[13] = lambda: [puzzle(t, s, (-5.5, 0.4), [(4.6, F, -2.4)], [(-0.5, -0.4), (5.6, -1.7)],
-                            rocks=[fang(-1.8, 2.4, w=1.3), tooth(1.8, -3.6, w=1.6), knob(3.2, 3.0, r=0.7)],
-                            chests=[("SMALL", route(0.3))],
-                            hazards=[saw_circle("Circle Saw", route(0.55, 1.6), 1.1, 2.5)]),
-                     puzzle(t, s + 1, (-4.2, -2.0), [(4.0, F, -0.4)], [(-2.0, 3.0), (2.0, 3.0), (5.2, 0.3)],
-                            via=[(0.0, 1.7)],
-                            rocks=[tooth(0.0, 1.7, w=2.0), knob(-2.4, -4.0, r=0.9)],
-                            chests=[("MEDIUM", route(0.3))],
-                            hazards=[turret("Turret", (5.0, 4.6), -120.0, 1.6)]),
+    L[13] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.5, 0.4), [(4.6, F, -2.4)], [(-1.2, 2.0), (1.6, 2.0), (5.6, -1.7)],
+                                via=[(0.2, 1.2)],
+                                rocks=[fang(-1.8, 2.4, w=1.3), knob(0.2, 0.6, r=0.6, sides=5, turn=math.pi / 2),
+                                       tooth(1.8, -3.6, w=1.6), knob(3.2, 3.0, r=0.7)],
+                                chests=[("SMALL", route(0.3))],
+                                hazards=[saw_circle("Circle Saw", route(0.55, 1.6), 1.1, 2.5)])),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-4.2, -2.0), [(4.0, F, -0.4)], [(-2.0, 3.0), (2.0, 3.0), (5.2, 0.3)],
+                                via=[(0.0, 1.7)],
+                                rocks=[knob(0.0, 1.1, r=0.7, sides=6, squash=0.85), knob(-2.4, -4.0, r=0.9)],
+                                chests=[("MEDIUM", route(0.3))],
+                                hazards=[turret("Turret", (5.0, 4.6), -120.0, 1.6)]),
+                         at=0.3, to=0.5),
                      Battle([G2, G2])]
-    L[14] = lambda: [puzzle(t, s, (-4.9, 0.0), [(2.8, F, 0.6)], [(-1.0, -0.1), (1.2, -0.1), (4.0, 1.3)],
-                            roofs=[(1.4, 5.2, 2.5)], rocks=[knob(-0.8, -2.8, r=1.1), tooth(2.0, -3.2, w=1.2)],
-                            chests=[("MEDIUM", route(0.35))],
-                            hazards=[laser("Laser", (0.4, -5.6), -40.0, spin=40.0),
-                                     spinner("Spinner", route(0.45, 1.9), 100)]),
+    L[14] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-4.9, 0.0), [(2.8, F, 0.6)], [(-2.6, -4.6), (0.9, -4.6), (4.0, 1.3)],
+                                via=[(-0.8, -3.9)], roofs=[(1.4, 5.2, 2.5)],
+                                rocks=[knob(-0.8, -2.8, r=1.1), tooth(2.0, -5.2, w=1.2)],
+                                chests=[("MEDIUM", route(0.35))],
+                                hazards=[laser("Laser", (0.4, -5.6), -40.0, spin=40.0),
+                                         spinner("Spinner", route(0.62, 1.4), 100)]),
+                         at=0.3, to=0.7, to_lift=1.3),
                      Battle([G2, G2, G1])]
-    L[15] = lambda: [puzzle(t, s, (-5.2, 1.8), [(4.2, F, 2.0)], [(-2.0, 3.8), (3.4, 3.8), (5.3, 2.6)],
-                            via=[(-0.4, 2.6), (2.4, 2.3)],
-                            rocks=[knob(-0.4, 1.7, r=0.9, sides=5, turn=math.pi / 2), tooth(2.4, 2.3, w=1.2)],
-                            chests=[("BIG", route(0.3))],
-                            hazards=[turret("Turret", (1.0, -5.0), 80.0, 2.0)]),
-                     puzzle(t, s + 1, (-4.5, -0.6), [(4.2, F, -0.6)], [(0.0, 0.0), (5.3, 0.1)],
-                            rocks=[knob(-1.8, -3.4, r=0.8), knob(2.0, -3.0, r=0.7, sides=5)],
-                            chests=[("SMALL", route(0.6))],
-                            hazards=[ball_arch("Swinging Ball", (0.0, 4.4), 2.4, -6.8)]),
+    L[15] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.2, 1.8), [(4.2, F, 2.0)], [(-2.0, -0.8), (1.4, -0.8), (3.6, 3.0), (5.3, 2.6)],
+                                via=[(-0.2, -0.2)],
+                                rocks=[knob(-0.2, 0.6, r=0.8, sides=5, turn=math.pi / 2), tooth(2.6, -1.0, w=1.2),
+                                       fang(3.4, 3.8, w=1.2)],
+                                chests=[("BIG", route(0.3))],
+                                hazards=[turret("Turret", (1.0, -5.0), 80.0, 2.0)]),
+                         at=0.3, to=0.7, to_lift=1.3),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-4.5, -0.6), [(4.2, F, -0.6)], [(-1.0, 2.3), (2.2, 2.3), (5.3, 0.1)],
+                                via=[(0.6, 1.5)],
+                                rocks=[knob(0.6, 0.9, r=0.6, sides=6), knob(-1.8, -3.4, r=0.8),
+                                       knob(2.0, -3.0, r=0.7, sides=5)],
+                                chests=[("SMALL", route(0.6))],
+                                hazards=[ball_arch("Swinging Ball", (0.0, 4.4), 2.4, -6.8)]),
+                         at=0.3, to=0.5),
                      Battle([G2, G2, G1])]
-    L[16] = lambda: [puzzle(t, s, (-5.4, -1.2), [(0.8, 2.4, 0.6), (4.6, F, -1.2)],
-                            [(-2.5, 2.2), (1.6, 2.6), (3.6, 1.2), (5.4, -0.5)], via=[(0.8, 0.6), (2.4, 0.6)],
-                            cp=(6.2, -1.2), rocks=[fang(3.6, 3.4, w=1.2), knob(-2.6, -3.4, r=0.8)],
-                            chests=[("MEDIUM", route(0.3))],
-                            hazards=[laser("Laser", (-1.0, -5.6), -30.0, spin=35.0), blades("Blade Trap", route(0.8, 2.5))]),
+    L[16] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.4, -1.2), [(4.6, F, -1.2)],
+                                [(-2.5, 2.2), (1.6, 2.6), (3.6, 1.2), (5.4, -0.5)], via=[(0.8, 0.6), (2.4, 0.6)],
+                                cp=(6.2, -1.2), rocks=[slab(1.6, 0.2, 1.6, 0.8), fang(3.6, 3.4, w=1.2),
+                                                       knob(-2.6, -3.4, r=0.8)],
+                                chests=[("MEDIUM", route(0.3))],
+                                hazards=[laser("Laser", (-1.0, -5.6), -30.0, spin=35.0),
+                                         blades("Blade Trap", route(0.8, 2.8))]),
+                         at=0.78, lift=0.35),
                      Battle([G2, G2, G1], hills=[(-F, -3.0, 0.5)])]
-    L[17] = lambda: [puzzle(t, s, (-4.6, 0.6), [(3.0, F, -3.2)], [(-0.8, 0.2), (3.8, -1.4), (4.6, -2.5)],
-                            rocks=[knob(0.4, 3.2, r=0.8), tooth(-1.2, -3.8, w=1.4), fang(2.2, 1.8, w=1.0)],
-                            chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
-                            hazards=[spikes("Timed Spikes", route(0.4, -0.6), rest=1.1),
-                                     saw_line("Saw", route(0.78), (0, -2.0), (0, 2.2), 2.0)]),
+    L[17] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-4.6, 0.6), [(3.0, F, -3.2)], [(-1.2, 1.9), (1.0, 1.8), (4.6, -2.5)],
+                                via=[(0.0, 1.0)],
+                                rocks=[knob(0.0, 0.4, r=0.6, sides=6), knob(0.4, 3.4, r=0.7),
+                                       tooth(-1.2, -3.8, w=1.4), fang(2.2, 1.8, w=1.0)],
+                                chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
+                                hazards=[spikes("Timed Spikes", route(0.22, -0.6), rest=1.1, stone=False),
+                                         saw_line("Saw", route(0.78), (0, -2.0), (0, 2.2), 2.0)])),
                      Battle([G2, G2, G2])]
-    L[18] = lambda: [puzzle(t, s, (-5.0, -0.6), [(4.2, F, 0.8)], [(-2.6, 2.8), (1.4, 3.6), (5.2, 1.5)],
-                            via=[(-0.8, 1.9), (2.6, 2.4)],
-                            rocks=[tooth(-0.8, 1.9, w=1.4), tooth(2.6, 2.4, w=1.0, lean=0.2)],
-                            chests=[("MEDIUM", route(0.45))],
-                            hazards=[spikes("Spikes", route(0.62, -0.6), rest=1.5),
-                                     turret("Turret", (-3.8, -5.4), 70.0, 2.0)]),
-                     puzzle(t, s + 1, (-4.0, 1.0), [(4.2, F, -1.6)], [(-0.6, -0.2), (5.3, -0.9)],
-                            rocks=[knob(0.6, 2.8, r=1.0), knob(-1.2, -3.4, r=0.8, sides=5)],
-                            chests=[("SMALL", route(0.3))],
-                            hazards=[laser("Laser", (0.6, -5.6), 0.0)]),
+    L[18] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.0, -0.6), [(4.2, F, 0.8)], [(-2.6, 2.8), (1.4, 3.6), (5.2, 1.5)],
+                                via=[(-0.8, 1.91), (2.6, 2.43)],
+                                rocks=[knob(-0.8, 1.35, r=0.7, sides=7, squash=0.8),
+                                       knob(2.6, 1.95, r=0.6, sides=6, squash=0.8)],
+                                chests=[("MEDIUM", route(0.45))],
+                                hazards=[spikes("Spikes", route(0.62, -0.6), rest=1.5, stone=False),
+                                         turret("Turret", (-3.8, -5.4), 70.0, 2.0)]),
+                         at=0.62),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-4.0, 1.0), [(4.2, F, -1.6)], [(-1.0, 3.3), (2.2, 3.3), (5.3, -0.9)],
+                                via=[(0.6, 2.5)],
+                                rocks=[knob(0.6, 1.7, r=0.8), knob(-1.2, -3.4, r=0.8, sides=5)],
+                                chests=[("SMALL", route(0.3))]),
+                         "Laser", "Laser", at=0.3, to=0.5, lift=0.9),
                      Battle([G2, G2, G2, G1])]
-    L[19] = lambda: [puzzle(t, s, (-5.4, 2.0), [(3.6, F, 0.4)], [(-1.0, 2.2), (2.8, 1.8), (4.9, 1.1)],
-                            rocks=[fang(0.2, 3.6, w=1.4), tooth(1.2, -2.2, w=1.6)],
-                            chests=[("BIG", route(0.3))],
-                            hazards=[spinner("Spinner", route(0.7, -1.4), 90)]),
-                     puzzle(t, s + 1, (-4.8, -0.4), [(4.0, F, -0.4)], [(0.0, 0.2), (5.2, 0.3)],
-                            rocks=[knob(-1.0, 2.8, r=0.8), tooth(1.8, -2.6, w=1.2)],
-                            chests=[("MEDIUM", route(0.4))],
-                            hazards=[hatch("Goblin Hatch", (6.9, -0.4), 2)]),
+    L[19] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.4, 2.0), [(3.6, F, 0.4)], [(-2.0, -1.4), (0.8, -1.4), (3.2, 1.2), (4.9, 1.1)],
+                                via=[(-0.6, -0.4)],
+                                rocks=[fang(0.2, 3.6, w=1.4), knob(-0.6, 0.3, r=0.7, sides=6), tooth(1.2, -2.2, w=1.6),
+                                       fang(2.6, 2.6, w=1.0)],
+                                chests=[("BIG", route(0.3))],
+                                hazards=[spinner("Spinner", route(0.7, -1.4), 90)]),
+                         at=0.3, to=0.7, to_lift=1.3),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-4.8, -0.4), [(4.0, F, -0.4)], [(-0.8, 2.6), (1.6, 2.6), (5.2, 0.3)],
+                                via=[(0.4, 1.8)],
+                                rocks=[knob(0.4, 1.2, r=0.6, sides=5, turn=math.pi / 2), knob(-2.2, 3.4, r=0.8),
+                                       tooth(1.8, -2.6, w=1.2)],
+                                chests=[("MEDIUM", route(0.4))],
+                                hazards=[hatch("Goblin Hatch", (6.9, -0.4), 2)]),
+                         at=0.3, to=0.5, lift=0.75),
                      Battle([G2, G2, G2, G2], hills=[(1.5, F, 0.7)])]
     # Snow: the third tier of goblins and every hazard in play.
-    L[20] = lambda: [puzzle(t, s, (-5.0, -0.8), [(4.4, F, -0.8)], [(-2.2, 3.4), (2.4, 3.4), (5.4, -0.1)],
-                            via=[(-0.6, 2.0), (1.2, 1.7)], rocks=[tooth(-0.6, 2.0, w=1.6), tooth(1.2, 1.7, w=1.6)],
-                            chests=[("MEDIUM", route(0.5))],
-                            hazards=[turret("Turret", (0.3, -5.4), 90.0, 1.2)]),
+    L[20] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.0, -0.8), [(4.4, F, -0.8)], [(-2.2, 3.4), (2.4, 3.4), (5.4, -0.1)],
+                                via=[(-0.6, 2.0), (1.2, 1.7)],
+                                rocks=[knob(-0.6, 1.2, r=0.8, sides=7), knob(1.2, 1.05, r=0.7, sides=5, turn=math.pi / 2)],
+                                chests=[("MEDIUM", route(0.5))],
+                                hazards=[turret("Turret", (0.3, -5.4), 90.0, 1.2)]),
+                         lift=0.9),
                      Battle([G3])]
-    L[21] = lambda: [puzzle(t, s, (-4.6, -1.8), [(4.0, F, 0.2)], [(-1.4, -1.0), (1.8, 0.2), (5.0, 0.9)],
-                            roofs=[(-2.2, 2.6, 1.6)], rocks=[knob(0.4, -3.6, r=0.9), tooth(3.0, -2.6, w=1.0)],
-                            chests=[("SMALL", route(0.25)), ("SMALL", route(0.75))],
-                            hazards=[spikes("Timed Spikes", route(0.45, -0.6), rest=1.2),
-                                     saw_circle("Circle Saw", (3.0, 2.9), 1.0, 2.0)]),
+    L[21] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-4.6, -1.8), [(4.0, F, 0.2)], [(-1.0, -2.9), (1.8, -2.9), (3.6, 1.0), (5.0, 0.9)],
+                                via=[(0.4, -2.2)], roofs=[(-2.2, 2.6, 1.6)],
+                                rocks=[knob(0.4, -1.6, r=0.6, sides=6), knob(-1.8, -4.2, r=0.7), tooth(3.0, -2.6, w=1.0)],
+                                chests=[("SMALL", route(0.25)), ("SMALL", route(0.75))],
+                                hazards=[spikes("Timed Spikes", route(0.6, -0.6), rest=1.2, stone=False),
+                                         saw_circle("Circle Saw", route(0.85, 1.45), 1.0, 2.0)]),
+                         at=0.3, to=0.7, to_lift=1.3),
                      Battle([G3, G2])]
-    L[22] = lambda: [puzzle(t, s, (-5.2, 1.2), [(1.0, 3.0, -1.0), (3.0, F, -3.0)],
-                            [(-1.5, 1.6), (3.6, 0.8), (4.4, -2.2)], via=[(3.0, -1.0)], cp=(5.0, -3.0),
-                            rocks=[knob(-1.6, 3.8, r=0.7), tooth(-0.8, -2.6, w=1.2)],
-                            chests=[("MEDIUM", route(0.3))],
-                            hazards=[turret("Turret", (6.2, 4.4), -140.0, 2.2),
-                                     spikes("Timed Spikes", route(0.6, -0.6), rest=1.0)]),
+    L[22] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.2, 1.2), [(3.0, F, -3.0)],
+                                [(-1.5, 1.6), (2.6, 1.6), (4.4, -2.2)], via=[(0.5, 0.7), (2.3, 0.7)], cp=(5.0, -3.0),
+                                rocks=[slab(1.4, 0.4, 1.8, 0.6), knob(-1.6, 3.8, r=0.7), tooth(-0.8, -2.6, w=1.2)],
+                                chests=[("MEDIUM", route(0.3))],
+                                hazards=[turret("Turret", (6.2, 4.4), -140.0, 2.2),
+                                         spikes("Timed Spikes", route(0.6, -0.6), rest=1.0, stone=False)])),
                      Battle([G3, G2, G1], hills=[(-2.0, 2.0, 0.5)])]
-    L[23] = lambda: [puzzle(t, s, (-4.8, 1.6), [(4.4, F, 2.4)], [(-2.0, 4.0), (2.6, 4.0), (5.5, 3.0)],
-                            via=[(0.2, 3.0)], rocks=[knob(0.2, 2.2, r=0.8, sides=6), tooth(-2.2, -0.6, w=1.2)],
-                            chests=[("BIG", route(0.3))],
-                            hazards=[blades("Blade Trap", straight(0.5, -1.7))]),
-                     puzzle(t, s + 1, (-5.0, -0.8), [(4.6, F, -0.2)], [(-0.4, 0.2), (5.6, 0.5)],
-                            rocks=[knob(-1.2, 3.0, r=0.8), slab(2.0, -3.4, 2.2, 0.6, -15)],
-                            chests=[("SMALL", route(0.3))],
-                            hazards=[laser("Laser", (0.4, -5.6), -30.0, spin=45.0, turn="Left"),
-                                     turret("Turret", (4.8, 4.8), -100.0, 2.4)]),
+    L[23] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-4.8, 1.6), [(4.4, F, 2.4)], [(-1.2, -0.3), (1.4, -0.3), (3.8, 3.0), (5.5, 3.0)],
+                                via=[(0.2, 0.7)], rocks=[knob(0.2, 1.3, r=0.6, sides=6), tooth(-2.2, -0.6, w=1.2),
+                                                         fang(3.4, 4.0, w=1.0)],
+                                chests=[("BIG", route(0.3))],
+                                hazards=[blades("Blade Trap", (2.6, 0.7))]),
+                         at=0.3, to=0.7, to_lift=1.3),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-5.0, -0.8), [(4.6, F, -0.2)], [(-0.6, 2.6), (1.2, 2.6), (5.6, 0.5)],
+                                via=[(0.2, 1.7)],
+                                rocks=[knob(0.2, 1.1, r=0.6, sides=5, turn=math.pi / 2), knob(-2.4, 3.6, r=0.8),
+                                       slab(2.0, -3.4, 2.2, 0.6, -15)],
+                                chests=[("SMALL", route(0.3))],
+                                hazards=[laser("Laser", (0.4, -5.6), -30.0, spin=45.0, turn="Left"),
+                                         turret("Turret", (4.8, 4.8), -100.0, 2.4)]),
+                         at=0.3, to=0.5),
                      Battle([G3, G2, G2])]
-    L[24] = lambda: [puzzle(t, s, (-5.2, 0.0), [(4.4, F, 0.0)], [(-2.6, 3.4), (2.6, 3.4), (5.4, 0.7)],
-                            via=[(-1.2, 1.6), (1.4, 2.0)],
-                            rocks=[tooth(-1.2, 1.6, w=1.2), tooth(1.4, 2.0, w=1.2), knob(0.1, -3.6, r=0.8)],
-                            chests=[("MEDIUM", route(0.5))],
-                            hazards=[spinner("Spinner", (0.1, 3.3), 90),
-                                     spikes("Spikes", route(0.85, -0.6), rest=1.4)]),
+    L[24] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.2, 0.0), [(4.4, F, 0.0)], [(-2.6, 3.4), (2.6, 3.4), (5.4, 0.7)],
+                                via=[(-1.2, 1.6), (1.4, 2.0)],
+                                rocks=[knob(-1.2, 1.25, r=0.6, sides=6, squash=0.6),
+                                       knob(1.4, 1.5, r=0.6, sides=7, squash=0.8), knob(0.1, -3.6, r=0.8)],
+                                chests=[("MEDIUM", route(0.5))],
+                                hazards=[spinner("Spinner", (0.1, 3.3), 90),
+                                         spikes("Spikes", route(0.85, -0.6), rest=1.4, stone=False)]),
+                         lift=0.4),
                      Battle([G3, G3], hills=[(-F, -2.0, 0.4), (2.0, F, 0.4)])]
     # Snow, the end of it: the fourth tier is near.
     L[25] = lambda: [puzzle(t, s, (-5.2, 0.6), [(4.0, F, -1.4)], [(-2.4, 3.6), (2.6, 3.6), (5.0, -0.7)],
                             via=[(0.2, 2.3)], rocks=[knob(0.2, 1.5, r=0.8, sides=5, turn=math.pi / 2),
                                                      knob(-2.6, -3.0, r=0.7)],
                             chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.55))],
-                            hazards=[spikes("Timed Spikes", straight(0.62, -0.6), rest=1.2),
-                                     laser("Laser", (-1.6, -5.6), -30.0, spin=30.0)]),
-                     puzzle(t, s + 1, (-4.4, -1.6), [(2.0, 3.6, 0.4), (3.6, F, -2.2)],
-                            [(-1.0, 1.2), (4.2, 1.6), (4.5, -1.5)], via=[(3.6, 0.4)], cp=(5.0, -2.2),
-                            rocks=[fang(-0.6, 2.8, w=1.2), tooth(0.4, -3.4, w=1.0)],
-                            chests=[("MEDIUM", route(0.4))],
-                            hazards=[saw_circle("Circle Saw", route(0.5, 1.7), 1.1, 2.2)]),
+                            hazards=[spikes("Timed Spikes", route(0.75, -0.6), rest=1.2, stone=False),
+                                     laser("Laser", (-1.6, -5.6), -30.0, spin=30.0),
+                                     laser("Boulder Laser", (-0.75, 1.2), 101.3)]),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-4.4, -1.6), [(3.6, F, -2.2)],
+                                [(-1.0, 1.2), (4.2, 1.6), (4.5, -1.5)], via=[(2.0, 0.4), (3.6, 0.4)], cp=(5.0, -2.2),
+                                rocks=[slab(2.8, 0.0, 1.6, 0.8), fang(-0.6, 2.8, w=1.2), tooth(0.4, -3.4, w=1.0)],
+                                chests=[("MEDIUM", route(0.4))],
+                                hazards=[saw_circle("Circle Saw", route(0.5, 1.7), 1.1, 2.2),
+                                         laser("Slab Laser", (0.0, -0.37), -81.2)]),
+                         at=0.3, to=0.5, lift=0.45),
                      Battle([G3, G3, G1])]
-    L[26] = lambda: [puzzle(t, s, (-5.6, -2.0), [(4.6, F, -0.2)], [(-3.0, 2.2), (0.6, 4.2), (5.4, 0.5)],
-                            via=[(-1.8, 0.4), (2.6, 1.8)],
-                            rocks=[tooth(-1.8, 0.4, w=1.4), tooth(2.6, 1.8, w=1.4, lean=0.2), knob(0.4, -3.8, r=0.9)],
-                            chests=[("BIG", route(0.5))],
-                            hazards=[blades("Blade Trap", (0.4, -0.8), 80), turret("Turret", (-3.6, 5.0), -60.0, 1.8)]),
+    L[26] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-5.6, -2.0), [(4.6, F, -0.2)], [(-3.0, 2.2), (0.6, 4.2), (5.4, 0.5)],
+                                via=[(-1.8, 0.35), (2.6, 1.78)],
+                                rocks=[knob(-1.8, -0.1, r=0.6, sides=6, squash=0.75),
+                                       knob(2.6, 1.15, r=0.7, sides=7, squash=0.9), knob(0.4, -3.8, r=0.9)],
+                                chests=[("BIG", route(0.5))],
+                                hazards=[blades("Blade Trap", (0.4, -0.8), 80), turret("Turret", (-3.6, 5.0), -60.0, 1.8)])),
                      Battle([G3, G3, G2])]
-    L[27] = lambda: [puzzle(t, s, (-4.8, 1.2), [(3.8, F, 1.0)], [(-1.5, 0.4), (1.5, 0.4), (4.9, 1.7)],
-                            roofs=[(-2.6, 2.0, 2.4)], rocks=[knob(-0.2, -2.8, r=1.0), tooth(2.8, -1.8, w=1.2)],
-                            chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
-                            hazards=[ball_arch("Swinging Ball", (0.0, 2.2), 2.2, -4.2, 2.6)]),
-                     puzzle(t, s + 1, (-5.0, -0.2), [(4.4, F, 1.4)], [(-2.2, 3.0), (2.0, 3.6), (5.4, 2.1)],
-                            via=[(-0.4, 1.6), (2.6, 2.2)],
-                            rocks=[tooth(-0.4, 1.6, w=1.6), knob(2.6, 1.5, r=0.7, sides=6)],
-                            chests=[("MEDIUM", route(0.4))],
-                            hazards=[spikes("Spikes", route(0.8, -0.6), rest=1.3),
-                                     spinner("Spinner", route(0.3, -1.5), 110)]),
+    L[27] = lambda: [straight_line_guard(
+                         puzzle(t, s, (-4.8, 1.2), [(3.8, F, 1.0)], [(-1.6, -1.6), (1.2, -1.6), (3.4, 2.0), (4.9, 1.7)],
+                                via=[(-0.2, -0.6)], roofs=[(-2.6, 2.0, 2.4)],
+                                rocks=[knob(-0.2, 0.0, r=0.6, sides=6), knob(-2.6, -3.4, r=0.8), tooth(2.8, -1.8, w=1.2)],
+                                chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
+                                hazards=[ball_arch("Swinging Ball", (0.0, 2.2), 2.2, -2.0, 2.6)]),
+                         at=0.3, to=0.7, to_lift=0.9),
+                     straight_line_guard(
+                         puzzle(t, s + 1, (-5.0, -0.2), [(4.4, F, 1.4)], [(-2.2, 3.6), (2.0, 4.2), (5.4, 2.1)],
+                                via=[(-0.4, 2.55), (2.6, 3.09)],
+                                rocks=[knob(-0.4, 1.95, r=0.7, sides=7, squash=0.85),
+                                       knob(2.6, 2.55, r=0.6, sides=6, squash=0.9)],
+                                chests=[("MEDIUM", route(0.4))],
+                                hazards=[spikes("Spikes", route(0.8, -0.6), rest=1.3, stone=False),
+                                         spinner("Spinner", route(0.3, -1.5), 110)]),
+                         at=0.3, to=0.5),
                      Battle([G3, G3, G2, G1])]
     L[28] = lambda: [puzzle(t, s, (-5.4, 0.2), [(2.2, 3.6, -1.8), (3.6, F, 0.8)],
-                            [(-2.0, 3.2), (2.0, 3.2), (5.0, 1.5)], via=[(0.0, 1.9)],
-                            rocks=[knob(0.0, 1.2, r=0.7, sides=5, turn=math.pi / 2), fang(3.0, 3.6, w=1.0)],
+                            [(-2.0, 4.3), (1.6, 4.3), (5.0, 1.5)], via=[(0.0, 3.3)],
+                            rocks=[knob(0.0, 2.6, r=0.7, sides=5, turn=math.pi / 2), fang(3.9, 4.6, w=1.0)],
                             chests=[("MEDIUM", route(0.5))],
-                            hazards=[laser("Laser", (-1.6, -5.6), 15.0, spin=30.0),
-                                     saw_line("Saw", straight(0.6), (0, -1.8), (0, 1.8), 2.0)]),
+                            hazards=[hot_laser("Laser", (0.0, -5.6), 0.0),
+                                     saw_line("Saw", straight(0.6), (0, -2.0), (0, 0.9), 2.0)]),
                      Battle([G4])]
     L[29] = lambda: [puzzle(t, s, (-5.0, -1.0), [(4.2, F, -1.0)], [(-2.6, 2.8), (2.4, 2.8), (5.2, -0.3)],
                             via=[(-1.0, 1.3), (1.2, 1.3)], rocks=[slab(0.1, 0.9, 2.6, 0.7, 0.0), tooth(-2.8, -2.6, w=1.2)],
                             chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.5))],
                             hazards=[spikes("Timed Spikes", straight(0.35, -0.6), rest=1.0),
                                      blades("Blade Trap", straight(0.7, -0.4), 70)]),
-                     puzzle(t, s + 1, (-4.4, 1.6), [(4.0, F, -1.8)], [(-0.6, 0.8), (4.8, -1.1)],
-                            rocks=[knob(0.6, 3.6, r=0.7), tooth(1.4, -3.4, w=1.4)],
+                     puzzle(t, s + 1, (-4.4, 1.6), [(4.0, F, -1.8)], [(-1.4, 3.6), (2.2, 3.4), (4.8, -1.1)],
+                            via=[(0.6, 2.6)],
+                            rocks=[knob(0.6, 1.9, r=0.7), tooth(1.7, -3.4, w=1.4)],
                             chests=[("BIG", route(0.45))],
                             hazards=[turret("Turret", (-1.0, -5.4), 75.0, 1.4),
-                                     turret("Turret 2", (3.6, 5.0), -110.0, 2.1)]),
+                                     turret("Turret 2", (3.6, 5.0), -110.0, 2.1),
+                                     hot_laser("Laser", (0.6, -5.6), 0.0)]),
                      Battle([G3, G3, G3, G2, G2], hills=[(-F, -2.5, 0.5), (2.5, F, 0.8)])]
     # Marsh: low ground, hanging moss and the fourth tier of goblins.
-    L[30] = lambda: [puzzle(t, s, (-5.2, -0.4), [(4.2, F, -2.6)], [(-0.5, -0.3), (4.9, -1.9)],
-                            rocks=[fang(-1.4, 1.4, w=1.4), knob(2.6, 2.6, r=0.8), tooth(1.0, -3.8, w=1.2)],
+    L[30] = lambda: [puzzle(t, s, (-5.2, -0.4), [(4.2, F, -2.6)], [(-1.0, 1.4), (2.4, 1.3), (4.9, -1.9)],
+                            via=[(1.2, 0.52)],
+                            rocks=[fang(-2.8, 2.6, w=1.2), knob(1.2, 0.0, r=0.6, sides=6), tooth(-1.6, -3.8, w=1.2)],
                             chests=[("MEDIUM", route(0.4))],
-                            hazards=[hatch("Goblin Hatch", (5.6, -2.6), 2)]),
+                            hazards=[hatch("Goblin Hatch", (5.6, -2.6), 2), hot_laser("Laser", (1.2, -5.6), 0.0)]),
                      Battle([G4, G1])]
-    L[31] = lambda: [puzzle(t, s, (-4.6, 0.8), [(4.4, F, 0.2)], [(-2.4, 3.8), (2.8, 3.8), (5.3, 0.9)],
-                            via=[(-0.8, 2.3), (1.8, 2.0)],
-                            rocks=[knob(-0.8, 1.5, r=0.8, sides=6), tooth(1.8, 2.0, w=1.0), knob(0.4, -3.2, r=0.8)],
+    L[31] = lambda: [puzzle(t, s, (-4.6, 0.8), [(4.4, F, 0.2)], [(-2.4, 4.1), (0.8, 4.1), (5.3, 0.9)],
+                            via=[(-0.8, 3.19)],
+                            rocks=[knob(-0.8, 2.5, r=0.8, sides=6), fang(3.4, 3.8, w=1.0), knob(0.4, -3.2, r=0.8)],
                             chests=[("SMALL", route(0.3)), ("MEDIUM", straight(0.5))],
-                            hazards=[spikes("Timed Spikes", route(0.2, -0.6), rest=1.4),
-                                     spikes("Low Spikes", route(0.85, -0.6), rest=1.4)]),
+                            hazards=[spikes("Timed Spikes", (-0.8, 3.19), rest=1.4, stone=False),
+                                     spikes("Low Spikes", route(0.85, -0.6), rest=1.4, stone=False),
+                                     hot_laser("Laser", (-0.8, -5.6), 0.0)]),
                      Battle([G4, G2])]
-    L[32] = lambda: [puzzle(t, s, (-5.4, -1.8), [(0.6, 2.2, 0.6), (4.2, F, -2.0)],
-                            [(-2.4, 1.6), (1.4, 2.4), (3.4, 0.9), (4.9, -1.3)], via=[(0.6, 0.6), (2.2, 0.6)],
-                            cp=(5.8, -2.0), rocks=[knob(-2.6, -3.6, r=0.7), fang(3.6, 3.0, w=1.2)],
+    L[32] = lambda: [puzzle(t, s, (-5.4, -1.8), [(4.2, F, -2.0)],
+                            [(-2.4, 1.2), (1.8, 1.4), (4.9, -1.3)], via=[(0.6, 0.41)],
+                            cp=(5.8, -2.0), rocks=[knob(0.6, -0.2, r=0.7, sides=6), knob(-2.6, -3.6, r=0.7),
+                                                   fang(3.6, 3.0, w=1.2)],
                             chests=[("MEDIUM", route(0.35))],
-                            hazards=[spinner("Spinner", route(0.2, 1.9), 100), turret("Turret", (-2.8, -5.4), 75.0, 1.7)]),
-                     puzzle(t, s + 1, (-4.6, 0.4), [(4.6, F, 0.0)], [(-0.2, -0.2), (5.4, 0.7)],
-                            rocks=[knob(-0.6, 3.2, r=0.9), slab(2.2, -3.0, 2.0, 0.6, 25)],
+                            hazards=[spinner("Spinner", route(0.2, 1.9), 100), turret("Turret", (-2.8, -5.4), 75.0, 1.7),
+                                     hot_laser("Laser", (0.6, -5.6), 0.0)]),
+                     puzzle(t, s + 1, (-4.6, 0.4), [(4.6, F, 0.0)], [(-2.0, 3.3), (2.6, 3.3), (5.4, 0.7)],
+                            via=[(0.6, 2.45)],
+                            rocks=[knob(0.6, 1.8, r=0.65, sides=5, turn=math.pi / 2), knob(-3.2, 3.6, r=0.7),
+                                   slab(2.2, -3.0, 2.0, 0.6, 25)],
                             chests=[("SMALL", route(0.5))],
                             hazards=[saw_line("Saw", route(0.3), (0, -2.0), (0, 2.2), 1.8),
-                                     saw_line("Second Saw", route(0.7), (0, 2.2), (0, -2.0), 1.8)]),
+                                     saw_line("Second Saw", route(0.7), (0, 2.2), (0, -2.0), 1.8),
+                                     hot_laser("Laser", (0.6, -5.6), 0.0)]),
                      Battle([G4, G2, G2])]
-    L[33] = lambda: [puzzle(t, s, (-5.0, 1.4), [(3.6, F, -0.8)], [(-1.0, 2.6), (2.6, 2.6), (4.7, -0.1)],
-                            via=[(1.0, 1.8)], rocks=[knob(1.0, 1.1, r=0.7, sides=5, turn=math.pi / 2),
-                                                     fang(-1.6, 3.4, w=1.0), tooth(-0.6, -3.0, w=1.4)],
+    L[33] = lambda: [puzzle(t, s, (-5.0, 1.4), [(3.6, F, -0.8)], [(-1.0, 3.9), (2.6, 3.9), (4.9, 0.5)],
+                            via=[(1.0, 3.1)], rocks=[knob(1.0, 2.4, r=0.7, sides=5, turn=math.pi / 2),
+                                                     fang(-2.4, 4.2, w=1.0), tooth(-0.6, -3.0, w=1.4)],
                             chests=[("BIG", route(0.35))],
                             hazards=[blades("Blade Trap", straight(0.55, -0.2), 60),
-                                     spikes("Timed Spikes", route(0.85, -0.6), rest=1.2)]),
+                                     spikes("Timed Spikes", (1.0, 3.1), rest=1.2, stone=False),
+                                     hot_laser("Laser", (1.0, -5.6), 0.0)]),
                      Battle([G4, G3, G1])]
-    L[34] = lambda: [puzzle(t, s, (-4.8, -1.2), [(4.6, F, 1.8)], [(-2.0, -0.2), (0.6, 3.9), (5.4, 2.5)],
-                            via=[(1.8, 2.5), (4.6, 1.8)],
-                            rocks=[knob(1.8, 1.8, r=0.7, sides=6), slab(-3.4, 3.2, 1.8, 0.5, -20)],
+    L[34] = lambda: [puzzle(t, s, (-4.8, -1.2), [(4.6, F, 1.8)], [(0.4, 4.0), (3.0, 4.0), (5.5, 2.8)],
+                            via=[(1.8, 3.12)],
+                            rocks=[knob(1.8, 2.6, r=0.6, sides=6), slab(-3.4, 3.2, 1.8, 0.5, -20)],
                             chests=[("MEDIUM", route(0.4))],
-                            hazards=[turret("Turret", (0.0, -5.4), 95.0, 1.3)]),
-                     puzzle(t, s + 1, (-5.2, 2.2), [(3.8, F, -0.2)], [(-1.2, 2.0), (3.0, 1.6), (4.9, 0.5)],
-                            rocks=[fang(0.8, 3.9, w=1.2), tooth(-0.6, -1.6, w=1.2), knob(2.6, -2.6, r=0.7)],
+                            hazards=[turret("Turret", (0.0, -5.4), 95.0, 1.3), hot_laser("Laser", (1.8, -5.6), 0.0)]),
+                     puzzle(t, s + 1, (-5.2, 2.2), [(3.8, F, -0.2)], [(-1.5, -2.0), (2.6, -2.0), (3.4, 0.6), (5.0, 1.0)],
+                            via=[(0.9, -1.0)],
+                            rocks=[knob(0.9, 0.0, r=1.0, sides=6, turn=math.pi / 6), fang(2.6, 3.6, w=1.0),
+                                   tooth(-0.6, -3.0, w=1.2)],
                             chests=[("SMALL", route(0.3))],
-                            hazards=[ball_arch("Swinging Ball", (0.9, 4.4), 2.6, -6.6, 2.6)]),
+                            hazards=[ball_arch("Swinging Ball", (0.9, 4.4), 2.6, -6.6, 2.6),
+                                     hot_laser("Laser", (0.9, 5.6), 180.0)]),
                      Battle([G4, G3, G2])]
-    L[35] = lambda: [puzzle(t, s, (-5.6, 0.0), [(4.2, F, -1.2)], [(-3.0, 3.4), (1.6, 4.2), (5.0, -0.5)],
-                            via=[(-1.4, 2.2), (2.4, 2.6)],
-                            rocks=[tooth(-1.4, 2.2, w=1.2), tooth(2.4, 2.6, w=1.0), knob(0.6, -2.8, r=0.8)],
+    L[35] = lambda: [puzzle(t, s, (-5.6, 0.0), [(4.2, F, -1.2)], [(-3.0, 3.4), (0.2, 3.2), (5.0, -0.5)],
+                            via=[(-1.4, 2.2)],
+                            rocks=[knob(-1.4, 1.6, r=0.6), fang(2.6, 2.4, w=1.0), knob(-3.0, -3.2, r=0.8)],
                             chests=[("MEDIUM", straight(0.4)), ("SMALL", route(0.6))],
-                            hazards=[laser("Laser", (0.0, -5.6), 0.0, spin=35.0),
-                                     spinner("Spinner", route(0.55, 1.9), 120)]),
+                            hazards=[hot_laser("Laser", (0.0, -5.6), 0.0, spin=35.0),
+                                     spinner("Spinner", route(0.55, 1.9), 120),
+                                     hot_laser_at("Gate Laser", (3.4, -5.6), (-1.4, 1.1))]),
                      Battle([G4, G3, G3])]
-    L[36] = lambda: [puzzle(t, s, (-4.4, -0.6), [(3.4, F, 0.6)], [(-1.4, 0.5), (1.0, 0.8), (4.3, 1.3)],
-                            roofs=[(-2.0, 3.0, 1.6)], rocks=[tooth(0.0, -2.8, w=1.2), knob(-3.0, -3.6, r=0.6)],
+    L[36] = lambda: [puzzle(t, s, (-4.4, -0.6), [(3.4, F, 0.6)], [(-1.4, -3.0), (2.0, -3.2), (2.9, 0.9), (4.3, 1.3)],
+                            via=[(0.4, -2.5), (3.4, 0.6)],
+                            roofs=[(-2.0, 3.0, 1.6)], rocks=[knob(0.4, -1.6, r=0.9, sides=6, turn=math.pi / 6),
+                                                             tooth(2.4, -3.6, w=1.0), knob(-3.0, -3.6, r=0.6)],
                             chests=[("SMALL", route(0.35)), ("SMALL", route(0.75))],
-                            hazards=[spikes("Timed Spikes", route(0.45, -0.6), rest=1.0)]),
+                            hazards=[spikes("Timed Spikes", route(0.22, -0.6), rest=1.0),
+                                     hot_laser_at("Laser", (-1.4, 1.45), (0.4, -0.75))]),
                      puzzle(t, s + 1, (-5.0, -0.8), [(4.4, F, -0.8)], [(-2.4, 3.2), (2.4, 3.2), (5.4, -0.1)],
                             via=[(-0.9, 1.6), (0.9, 1.6)], rocks=[slab(0.0, 1.0, 2.0, 1.2, 0.0), knob(-2.6, -3.2, r=0.7)],
                             chests=[("MEDIUM", route(0.5))],
-                            hazards=[laser("Laser", (0.0, -5.6), 0.0), saw_circle("Circle Saw", route(0.8, 1.6), 1.0, 2.0)]),
+                            hazards=[hot_laser_at("Laser", (-2.6, -5.6), (0.0, 0.45)),
+                                     saw_circle("Circle Saw", route(0.8, 1.6), 1.0, 2.0)]),
                      Battle([G4, G4])]
-    L[37] = lambda: [puzzle(t, s, (-5.2, 2.4), [(1.2, 3.0, -0.4), (3.0, F, -2.8)],
-                            [(-1.6, 2.0), (3.4, 1.0), (4.4, -2.0)], via=[(3.0, -0.4)], cp=(5.0, -2.8),
-                            rocks=[knob(-1.2, 4.0, r=0.6), tooth(-0.6, -2.4, w=1.0)],
+    L[37] = lambda: [puzzle(t, s, (-5.2, 2.4), [(3.0, F, -2.8)],
+                            [(-1.6, 3.1), (2.0, 2.7), (4.4, -2.0)], via=[(0.6, 1.92)], cp=(5.0, -2.8),
+                            rocks=[knob(0.6, 1.4, r=0.6, sides=6), knob(-3.6, 4.5, r=0.6), tooth(-0.6, -2.4, w=1.0)],
                             chests=[("BIG", route(0.3))],
                             hazards=[turret("Turret", (-2.2, -5.4), 60.0, 2.6),
-                                     blades("Blade Trap", route(0.75, 2.6), 70)]),
+                                     blades("Blade Trap", route(0.3, 2.7), 70),
+                                     hot_laser_at("Laser", (2.6, -5.6), (0.6, 0.8))]),
                      Battle([G4, G4, G1], hills=[(-1.5, 1.5, 0.6)])]
-    L[38] = lambda: [puzzle(t, s, (-4.6, 0.2), [(4.6, F, 0.2)], [(-2.2, 3.6), (2.6, 3.6), (5.4, 0.9)],
-                            via=[(-0.6, 2.2), (1.6, 2.0)],
-                            rocks=[knob(-0.6, 1.5, r=0.7, sides=6), knob(1.6, 1.3, r=0.7, sides=5, turn=math.pi / 2)],
+    L[38] = lambda: [puzzle(t, s, (-4.6, 0.2), [(4.6, F, 0.2)], [(-2.2, 4.0), (2.6, 4.0), (5.4, 0.9)],
+                            via=[(-0.6, 2.7), (1.6, 2.7)],
+                            rocks=[knob(-0.6, 2.1, r=0.7, sides=6), knob(1.6, 2.0, r=0.7, sides=5, turn=math.pi / 2)],
                             chests=[("MEDIUM", straight(0.3)), ("SMALL", route(0.45))],
                             hazards=[saw_line("Saw", route(0.5), (0, -2.0), (0, 2.2), 2.2),
-                                     spikes("Timed Spikes", straight(0.8, -0.6), rest=1.1)]),
-                     puzzle(t, s + 1, (-5.4, -1.4), [(3.8, F, 1.6)], [(-2.0, 0.6), (0.4, 3.8), (4.7, 2.3)],
-                            via=[(3.8, 1.6)], rocks=[fang(-3.0, 2.6, w=1.0), knob(1.0, -2.0, r=0.9)],
+                                     spikes("Timed Spikes", straight(0.8, -0.6), rest=1.1),
+                                     hot_laser_at("Laser", (3.6, -5.6), (1.6, 1.6))]),
+                     puzzle(t, s + 1, (-5.4, -1.4), [(3.8, F, 1.6)], [(-1.6, 3.4), (1.6, 3.6), (4.8, 2.6)],
+                            via=[(0.0, 2.62)], rocks=[fang(-3.0, 2.6, w=1.0), knob(0.0, 2.1, r=0.6, sides=6),
+                                                      knob(-2.4, -3.0, r=0.9)],
                             chests=[("SMALL", route(0.4))],
-                            hazards=[hatch("Goblin Hatch", (5.8, 1.6), 3)]),
+                            hazards=[hatch("Goblin Hatch", (5.8, 1.6), 3),
+                                     hot_laser_at("Laser", (2.6, -5.6), (0.0, 1.55))]),
                      Battle([G4, G4, G2])]
-    L[39] = lambda: [puzzle(t, s, (-5.0, 0.6), [(4.0, F, -0.6)], [(-2.6, 3.4), (2.2, 3.4), (5.0, 0.1)],
-                            via=[(-1.2, 2.0), (1.0, 2.1)],
-                            rocks=[tooth(-1.2, 2.0, w=1.0), tooth(1.0, 2.1, w=1.0), slab(0.0, -3.2, 3.0, 0.6, 5)],
+    L[39] = lambda: [puzzle(t, s, (-5.0, 0.6), [(4.0, F, -0.6)], [(-2.6, 3.4), (1.2, 3.4), (5.0, 0.1)],
+                            via=[(0.0, 2.55)],
+                            rocks=[knob(0.0, 1.9, r=0.65, sides=6, turn=math.pi / 6), fang(2.6, 3.0, w=1.0),
+                                   slab(0.0, -3.2, 3.0, 0.6, 5)],
                             chests=[("MEDIUM", route(0.5))],
                             hazards=[spinner("Spinner", straight(0.45, 0.3), 130),
-                                     laser("Laser", (-1.0, -5.6), -30.0, spin=35.0)]),
-                     puzzle(t, s + 1, (-4.2, -0.4), [(4.8, F, 0.4)], [(-0.4, 0.0), (5.6, 1.1)],
-                            rocks=[knob(0.2, 3.4, r=0.8), knob(2.8, -2.6, r=0.8, sides=5)],
+                                     hot_laser("Laser", (-1.0, -5.6), -30.0, spin=35.0),
+                                     hot_laser_at("Gate Laser", (-3.0, -5.6), (0.0, 1.3))]),
+                     puzzle(t, s + 1, (-4.2, -0.4), [(4.8, F, 0.4)], [(-0.8, 3.8), (3.0, 4.0), (5.6, 1.2)],
+                            via=[(1.6, 3.2)],
+                            rocks=[knob(1.6, 2.6, r=0.6), knob(-2.0, 3.8, r=0.7), knob(-1.6, -3.0, r=0.8, sides=5)],
                             chests=[("BIG", route(0.4))],
-                            hazards=[spikes("Timed Spikes", route(0.3, -0.6), rest=1.2),
-                                     turret("Turret", (3.0, 5.0), -95.0, 1.8)]),
+                            hazards=[spikes("Timed Spikes", (1.6, 3.2), rest=1.2, stone=False),
+                                     turret("Turret", (3.0, 5.0), -95.0, 1.8),
+                                     hot_laser_at("Laser", (4.0, -5.6), (1.6, 2.1))]),
                      Battle([G4, G4, G3, G3], hills=[(-F, -3.0, 0.6), (3.0, F, 0.6)])]
     # Ember: basalt, glowing cracks and every hazard with its twin.
-    L[40] = lambda: [puzzle(t, s, (-5.4, -0.2), [(4.4, F, -0.2)], [(-2.4, 3.2), (2.8, 3.6), (5.4, 0.5)],
-                            via=[(-0.6, 1.8), (2.4, 1.4)],
-                            rocks=[tooth(-0.6, 1.8, w=1.4), tooth(2.4, 1.4, w=1.0), knob(0.8, -3.4, r=0.8)],
+    L[40] = lambda: [puzzle(t, s, (-5.4, -0.2), [(4.4, F, -0.2)], [(-2.4, 3.2), (0.8, 3.2), (5.4, 0.5)],
+                            via=[(-0.6, 2.28)],
+                            rocks=[knob(-0.6, 1.7, r=0.6), fang(2.4, 2.8, w=1.0), knob(0.8, -3.4, r=0.8)],
                             chests=[("MEDIUM", route(0.45))],
-                            hazards=[laser("Laser", (-2.0, -5.6), -20.0, spin=40.0), laser("Laser 2", (2.4, -5.6), 20.0, spin=40.0, turn="Left")]),
+                            hazards=[laser("Laser", (-2.0, -5.6), -20.0, spin=40.0), hot_laser("Laser 2", (2.4, -5.6), 20.0, spin=40.0, turn="Left"),
+                                     hot_laser_at("Gate Laser", (-2.8, -5.6), (-0.6, 1.2))]),
                      Battle([G4, G4, G3])]
-    L[41] = lambda: [puzzle(t, s, (-4.8, 1.6), [(4.0, F, -1.6)], [(-0.6, 1.2), (4.9, -0.9)],
-                            rocks=[knob(0.4, 3.8, r=0.7), tooth(-1.6, -2.2, w=1.2), tooth(2.0, -3.2, w=1.2)],
+    L[41] = lambda: [puzzle(t, s, (-4.8, 1.6), [(4.0, F, -1.6)], [(-1.4, 3.4), (1.8, 3.2), (4.9, -0.8)],
+                            via=[(0.4, 2.5)],
+                            rocks=[knob(0.4, 1.9, r=0.6), knob(-2.4, 4.2, r=0.6), tooth(-1.6, -2.2, w=1.2),
+                                   tooth(2.0, -3.2, w=1.2)],
                             chests=[("SMALL", route(0.3)), ("SMALL", route(0.7))],
                             hazards=[turret("Turret", (-2.6, -5.4), 70.0, 1.5),
-                                     spikes("Timed Spikes", route(0.55, -0.6), rest=1.2)]),
-                     puzzle(t, s + 1, (-5.0, -1.2), [(4.2, F, 0.8)], [(-2.6, 3.0), (2.2, 3.0), (5.2, 1.5)],
-                            via=[(-0.6, 1.6)], rocks=[knob(-0.6, 0.9, r=0.7, sides=5, turn=math.pi / 2),
-                                                      slab(2.6, -2.8, 1.6, 0.6, -30)],
+                                     spikes("Timed Spikes", (0.4, 2.5), rest=1.2, stone=False),
+                                     hot_laser_at("Laser", (-1.0, -5.6), (0.4, 1.35))]),
+                     puzzle(t, s + 1, (-5.0, -1.2), [(4.2, F, 0.8)], [(-2.6, 3.4), (2.2, 3.4), (5.2, 1.7)],
+                            via=[(-0.6, 2.15)], rocks=[knob(-0.6, 1.5, r=0.7, sides=5, turn=math.pi / 2),
+                                                       slab(2.6, -2.8, 1.6, 0.6, -30)],
                             chests=[("MEDIUM", route(0.5))],
-                            hazards=[blades("Blade Trap", straight(0.55, -1.4), 90)]),
+                            hazards=[blades("Blade Trap", straight(0.55, -1.4), 90),
+                                     hot_laser_at("Laser", (-3.2, -5.6), (-0.6, 0.9))]),
                      Battle([G4, G4, G3, G2])]
-    L[42] = lambda: [puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.6)], [(-1.0, -0.7), (1.8, -0.7), (4.4, -0.9)],
-                            roofs=[(-2.4, 2.6, 0.8)], rocks=[tooth(0.2, -4.0, w=1.0), knob(4.8, 3.4, r=0.8)],
+    L[42] = lambda: [puzzle(t, s, (-5.2, 0.8), [(3.2, F, -1.6)],
+                            [(-1.0, -3.2), (2.2, -3.4), (2.9, -1.0), (4.6, -0.4)], via=[(0.6, -2.7), (3.2, -1.6)],
+                            roofs=[(-2.4, 2.6, 1.6)], rocks=[knob(0.6, -1.9, r=0.8, sides=6, turn=math.pi / 6),
+                                                             tooth(0.2, -4.0, w=1.0), knob(4.8, 3.4, r=0.8)],
                             chests=[("BIG", route(0.5))],
-                            hazards=[spikes("Timed Spikes", route(0.35, -0.6), rest=1.3),
-                                     saw_line("Saw", route(0.75), (0, -1.6), (0, 2.2), 1.9)]),
+                            hazards=[hanging_spikes("Timed Spikes", (1.6, 1.6), rest=1.3),
+                                     saw_line("Saw", route(0.75), (0, -1.6), (0, 2.2), 1.9),
+                                     hot_laser_at("Laser", (-0.8, 1.5), (0.6, -1.15))]),
                      Battle([G4, G4, G4])]
-    L[43] = lambda: [puzzle(t, s, (-5.6, -1.6), [(4.2, F, 1.0)], [(-3.0, 2.0), (0.0, 4.2), (5.0, 1.7)],
-                            via=[(-1.6, 1.2), (2.8, 2.4)],
-                            rocks=[tooth(-1.6, 1.2, w=1.2), tooth(2.8, 2.4, w=1.0), knob(0.6, -2.4, r=0.9)],
+    L[43] = lambda: [puzzle(t, s, (-5.6, -1.6), [(4.2, F, 1.0)], [(-3.0, 2.2), (0.0, 2.4), (5.0, 1.8)],
+                            via=[(-1.6, 1.45)],
+                            rocks=[knob(-1.6, 0.9, r=0.55), fang(2.8, 3.4, w=1.0), knob(2.4, -3.2, r=0.9)],
                             chests=[("MEDIUM", route(0.3))],
                             hazards=[spinner("Spinner", route(0.5, 1.9), 110),
-                                     ball_arch("Swinging Ball", (0.6, 5.2), 2.0, -5.2, 2.4)]),
-                     puzzle(t, s + 1, (-4.4, 0.0), [(4.4, F, -2.4)], [(-0.6, -0.6), (5.0, -1.7)],
-                            rocks=[fang(-1.0, 1.6, w=1.2), knob(2.2, 2.8, r=0.7), tooth(2.0, -4.2, w=1.0)],
+                                     ball_arch("Swinging Ball", (0.6, 5.2), 2.0, -5.2, 2.4),
+                                     hot_laser_at("Laser", (0.8, -5.6), (-1.6, 0.4))]),
+                     puzzle(t, s + 1, (-4.4, 0.0), [(4.4, F, -2.4)], [(0.4, 1.4), (3.4, 1.3), (5.0, -1.6)],
+                            via=[(2.2, 0.68)],
+                            rocks=[fang(-1.0, 1.6, w=1.2), knob(2.2, 0.2, r=0.55, sides=6), knob(2.2, 2.8, r=0.7),
+                                   tooth(2.0, -4.2, w=1.0)],
                             chests=[("SMALL", route(0.4))],
-                            hazards=[laser("Laser", (0.8, -5.6), -20.0, spin=40.0), hatch("Goblin Hatch", (6.4, -2.4), 2)]),
+                            hazards=[hot_laser("Laser", (0.8, -5.6), -20.0, spin=40.0), hatch("Goblin Hatch", (6.4, -2.4), 2),
+                                     hot_laser_at("Gate Laser", (-0.2, -5.6), (2.2, -0.35))]),
                      Battle([G4, G4, G4, G2])]
-    L[44] = lambda: [puzzle(t, s, (-5.0, -0.4), [(0.2, 1.8, 1.4), (4.4, F, -0.4)],
-                            [(-2.8, 2.4), (1.0, 3.2), (3.2, 1.6), (5.2, 0.3)], via=[(0.2, 1.4), (1.8, 1.4)],
-                            rocks=[knob(-2.4, -3.4, r=0.8), fang(3.2, 3.6, w=1.0)],
+    L[44] = lambda: [puzzle(t, s, (-5.0, -0.4), [(4.4, F, -0.4)],
+                            [(-2.8, 2.4), (1.0, 3.2), (3.2, 1.6), (5.2, 0.3)], via=[(0.2, 1.5), (1.8, 1.5)],
+                            rocks=[slab(1.0, 1.2, 1.6, 0.6), knob(-2.4, -3.4, r=0.8), fang(3.2, 3.6, w=1.0)],
                             chests=[("MEDIUM", route(0.35))],
-                            hazards=[turret("Turret", (-1.4, -5.4), 90.0, 1.2), blades("Blade Trap", route(0.8, 2.8), 80)]),
+                            hazards=[turret("Turret", (-1.4, -5.4), 90.0, 1.2), blades("Blade Trap", route(0.8, 2.8), 80),
+                                     hot_laser_at("Laser", (3.6, -5.6), (1.4, 0.85))]),
                      Battle([G4, G4, G3, G3], hills=[(-2.0, 2.0, 0.7)])]
-    L[45] = lambda: [puzzle(t, s, (-4.6, 1.0), [(4.6, F, 1.0)], [(-2.0, 3.8), (2.6, 3.8), (5.4, 1.7)],
-                            via=[(0.2, 2.6)], rocks=[knob(0.2, 1.8, r=0.8, sides=6), tooth(2.8, -1.0, w=1.2),
-                                                     tooth(-2.2, -1.6, w=1.2)],
+    L[45] = lambda: [puzzle(t, s, (-4.6, 1.0), [(4.6, F, 1.0)], [(-2.0, 4.6), (2.6, 4.6), (5.4, 1.7)],
+                            via=[(0.2, 3.59)], rocks=[knob(0.2, 2.9, r=0.8, sides=6), tooth(2.8, -1.0, w=1.2),
+                                                      tooth(-2.2, -1.6, w=1.2)],
                             chests=[("BIG", route(0.3)), ("SMALL", straight(0.7))],
                             hazards=[spikes("Timed Spikes", straight(0.3, -0.6), rest=1.1),
-                                     laser("Laser", (0.2, -5.6), 0.0)]),
-                     puzzle(t, s + 1, (-5.2, 0.2), [(4.0, F, -1.2)], [(-0.8, 0.4), (4.7, -0.5)],
-                            rocks=[knob(0.8, 3.4, r=0.8), slab(-1.0, -3.2, 2.0, 0.6, 15)],
+                                     hot_laser_at("Laser", (2.0, -5.6), (0.2, 2.2))]),
+                     puzzle(t, s + 1, (-5.2, 0.2), [(4.0, F, -1.2)], [(-1.0, 2.8), (2.4, 2.6), (4.7, -0.4)],
+                            via=[(1.0, 1.85)],
+                            rocks=[knob(1.0, 1.2, r=0.65, sides=5, turn=math.pi / 2), knob(-1.6, 3.8, r=0.8),
+                                   slab(-1.0, -3.2, 2.0, 0.6, 15)],
                             chests=[("MEDIUM", route(0.4))],
                             hazards=[saw_circle("Circle Saw", route(0.4, 1.7), 1.1, 2.4),
-                                     spikes("Spikes", route(0.75, -0.6), rest=1.5)]),
+                                     spikes("Spikes", straight(0.75, -0.6), rest=1.5),
+                                     hot_laser_at("Laser", (0.2, -5.6), (1.0, 0.6))]),
                      Battle([G4, G4, G3, G3])]
-    L[46] = lambda: [puzzle(t, s, (-5.4, 1.8), [(3.6, F, 2.6)], [(-2.2, 4.0), (2.4, 4.2), (4.7, 3.3)],
-                            via=[(-0.4, 3.0), (2.0, 3.2)],
-                            rocks=[tooth(-0.4, 3.0, w=1.2), knob(2.0, 2.5, r=0.7, sides=5, turn=math.pi / 2)],
+    L[46] = lambda: [puzzle(t, s, (-5.4, 1.8), [(3.6, F, 2.6)], [(-2.0, -0.6), (2.2, -0.8), (3.1, 3.3), (4.7, 3.4)],
+                            via=[(0.0, 0.1), (3.6, 2.6)],
+                            rocks=[knob(0.0, 1.0, r=0.9, sides=6, turn=math.pi / 6), knob(2.2, -3.0, r=0.7)],
                             chests=[("MEDIUM", route(0.4))],
                             hazards=[turret("Turret", (0.8, -5.4), 90.0, 1.6),
-                                     spinner("Spinner", route(0.5, -1.4), 90)]),
+                                     spinner("Spinner", route(0.5, -1.0), 90),
+                                     hot_laser_at("Laser", (-1.6, 5.6), (0.0, 1.95))]),
                      Battle([G4, G4, G4, G4])]
     L[47] = lambda: [puzzle(t, s, (-4.8, -1.6), [(4.2, F, -1.0)], [(-2.2, 2.6), (2.2, 2.6), (5.2, -0.3)],
                             via=[(-0.8, 1.3), (0.8, 1.3)], rocks=[slab(0.0, 0.7, 2.2, 1.2, 8.0), knob(-2.8, -3.6, r=0.6)],
                             chests=[("SMALL", route(0.3))],
-                            hazards=[laser("Laser", (0.0, -5.6), 0.0), blades("Blade Trap", (3.4, -1.8), 70)]),
+                            hazards=[hot_laser_at("Laser", (2.6, -5.6), (0.0, 0.2)), blades("Blade Trap", (3.4, -1.8), 70)]),
                      puzzle(t, s + 1, (-5.0, 0.6), [(1.6, 3.2, -1.6), (3.2, F, 0.2)],
-                            [(-2.0, 3.4), (2.4, 3.4), (4.6, 0.9)], via=[(0.0, 2.0)],
-                            rocks=[tooth(0.0, 2.0, w=1.4), knob(2.4, -3.2, r=0.6)],
+                            [(-2.0, 3.6), (1.6, 3.5), (4.6, 0.9)], via=[(0.0, 2.62)],
+                            rocks=[knob(0.0, 2.1, r=0.6, sides=6), knob(2.4, -3.2, r=0.6)],
                             chests=[("MEDIUM", route(0.5))],
-                            hazards=[spikes("Timed Spikes", route(0.8, -0.6), rest=1.2),
-                                     turret("Turret", (5.6, 5.0), -120.0, 2.0)]),
+                            hazards=[spikes("Timed Spikes", (0.0, 2.62), rest=1.2, stone=False),
+                                     turret("Turret", (5.6, 5.0), -120.0, 2.0),
+                                     hot_laser_at("Laser", (-2.0, -5.6), (0.0, 1.55))]),
                      Battle([G4, G4, G4, G3, G2])]
-    L[48] = lambda: [puzzle(t, s, (-5.2, -0.2), [(4.6, F, -1.8)], [(-0.4, -0.6), (5.3, -1.1)],
-                            rocks=[fang(-2.2, 1.4, w=1.0), fang(1.6, 1.0, w=1.2), knob(0.2, -3.8, r=0.8)],
-                            chests=[("BIG", route(0.5))],
+    L[48] = lambda: [puzzle(t, s, (-5.2, -0.2), [(4.6, F, -1.8)], [(-1.6, -3.8), (1.8, -4.0), (4.1, -1.2), (5.3, -1.0)],
+                            via=[(0.2, -3.3)],
+                            rocks=[fang(-2.2, 1.4, w=1.0), fang(1.6, 1.0, w=1.2),
+                                   knob(0.2, -2.4, r=0.9, sides=6, turn=math.pi / 6)],
+                            chests=[("BIG", route(0.35))],
                             hazards=[ball_arch("Swinging Ball", (-0.2, 3.6), 2.2, -6.0, 2.8),
-                                     saw_line("Saw", route(0.8), (0, -2.0), (0, 2.0), 2.2)]),
-                     puzzle(t, s + 1, (-4.6, 1.2), [(4.2, F, 0.4)], [(-2.4, 3.8), (2.6, 3.8), (5.2, 1.1)],
-                            via=[(-0.6, 2.4), (1.4, 2.4)],
-                            rocks=[tooth(-0.6, 2.4, w=1.0), tooth(1.4, 2.4, w=1.0)],
+                                     saw_line("Saw", route(0.8), (0, -2.0), (0, 2.0), 2.2),
+                                     hot_laser_at("Laser", (1.6, 0.85), (0.2, -1.45))]),
+                     puzzle(t, s + 1, (-4.6, 1.2), [(4.2, F, 0.4)], [(-2.4, 3.8), (0.6, 3.8), (5.2, 1.1)],
+                            via=[(-0.6, 2.93)],
+                            rocks=[knob(-0.6, 2.5, r=0.5, sides=6), fang(1.6, 3.9, w=1.0)],
                             chests=[("MEDIUM", straight(0.5)), ("SMALL", route(0.5))],
-                            hazards=[laser("Laser", (0.4, -5.6), -25.0, spin=30.0), spikes("Timed Spikes", straight(0.75, -0.6), rest=1.0)]),
+                            hazards=[hot_laser("Laser", (0.4, -5.6), -25.0, spin=30.0), spikes("Timed Spikes", straight(0.75, -0.6), rest=1.0),
+                                     hot_laser_at("Gate Laser", (1.6, -5.6), (-0.6, 2.0))]),
                      Battle([G4, G4, G4, G4, G3])]
-    L[49] = lambda: [puzzle(t, s, (-5.0, 0.0), [(4.2, F, 0.0)], [(-2.6, 3.6), (2.6, 3.6), (5.2, 0.7)],
-                            via=[(-1.0, 2.2), (1.2, 2.2)],
-                            rocks=[knob(-1.0, 1.5, r=0.7, sides=6), knob(1.2, 1.5, r=0.7, sides=6),
+    L[49] = lambda: [puzzle(t, s, (-5.0, 0.0), [(4.2, F, 0.0)], [(-2.6, 3.8), (2.6, 3.8), (5.2, 0.7)],
+                            via=[(-1.0, 2.4), (1.2, 2.4)],
+                            rocks=[knob(-1.0, 1.7, r=0.7, sides=6), knob(1.2, 1.7, r=0.7, sides=6),
                                    tooth(0.1, -3.0, w=1.0)],
                             chests=[("MEDIUM", route(0.4))],
                             hazards=[spinner("Spinner", straight(0.35, 0.2), 120),
-                                     spikes("Timed Spikes", straight(0.7, -0.6), rest=1.2)]),
-                     puzzle(t, s + 1, (-4.4, -1.0), [(4.6, F, 1.2)], [(-2.0, 2.8), (2.0, 3.4), (5.4, 1.9)],
-                            via=[(0.0, 2.0)],
-                            rocks=[tooth(0.0, 2.0, w=1.2), knob(3.0, -2.6, r=0.7)],
+                                     spikes("Timed Spikes", straight(0.7, -0.6), rest=1.2),
+                                     hot_laser_at("Laser", (-1.6, -5.6), (1.2, 1.0))]),
+                     puzzle(t, s + 1, (-4.4, -1.0), [(4.6, F, 1.2)], [(-2.0, 3.0), (2.0, 3.2), (5.5, 2.1)],
+                            via=[(0.0, 2.22)],
+                            rocks=[knob(0.0, 1.7, r=0.6, sides=6), knob(3.0, -2.6, r=0.7)],
                             chests=[("BIG", route(0.5))],
-                            hazards=[turret("Turret", (-2.6, -5.4), 80.0, 1.4), blades("Blade Trap", route(0.6, -1.8), 80)]),
+                            hazards=[turret("Turret", (-2.6, -5.4), 80.0, 1.4), blades("Blade Trap", route(0.6, -1.8), 80),
+                                     hot_laser_at("Laser", (2.4, -5.6), (0.0, 1.1))]),
                      Battle([G4, G4, G4, G4, G4], hills=[(-F, -3.0, 0.6), (-1.0, 1.0, 0.5), (3.0, F, 0.8)])]
     return L[n]()
 
@@ -1206,8 +1389,14 @@ def play(n, doc, seconds):
                 json.dump(rec, f)
         script = os.path.join(tmp, "replay.json")
         write_replay(script, doc)
+        # The level probe's in-game watcher, with no moves of its own, says per phase which
+        # hazards touched a soldier and how many soldiers it lost.
+        plan = os.path.join(tmp, "plan.json")
+        with open(plan, "w", encoding="utf-8") as f:
+            json.dump({"seconds": seconds}, f)
         out = subprocess.run([BINARY, "--headless", "--data-dir", data, "--level", str(n), "--input", script,
-                              "--seconds", str(seconds)], capture_output=True, text=True, timeout=600)
+                              "--probe", plan, "--seconds", str(seconds + 5)],
+                             capture_output=True, text=True, timeout=600)
         text = out.stdout + out.stderr
     begins = [int(m) for m in re.findall(r'phase "Phase \d+" started after (\d+) frames', text)]
     outcome = re.search(r'level "Level \d+" ended: .*', text)
@@ -1215,6 +1404,11 @@ def play(n, doc, seconds):
     # A build with the hurt log (a developer's probe line) tells who was hurt where; without it
     # the rhythm search only sees whether the phase was crossed.
     hurts = [(int(f), int(hp)) for f, hp in re.findall(r"PROBE hurt frame (\d+) hp (-?\d+)", text)]
+    for line in text.splitlines():
+        if line.startswith("probe "):
+            # By phase index: (soldiers lost, hazard touches).
+            phases = json.loads(line[len("probe "):]).get("phases", [])
+            hurts = {i: (ph["lost"], sum(ph["hazards"].values())) for i, ph in enumerate(phases)}
     return begins, outcome.group(0) if outcome else None, problems, hurts
 
 
@@ -1245,8 +1439,13 @@ def play_phases(n, phases, choose):
             crossed = (outcome is not None and "victory" in outcome) if last else len(begins) > i + 1
             end = (int(re.search(r"after (\d+) frames", outcome).group(1)) + 1 if outcome else 10 ** 9) \
                 if last else (begins[i + 1] + 1 if crossed else 10 ** 9)
-            mine = [h for h in hurts if known[i] <= h[0] + 2 < end + 2]
-            score = (0 if crossed else 1, len(mine))
+            if isinstance(hurts, dict):
+                lost, touches = hurts.get(i, (0, 0))
+                mine = [(0, 0)] * lost + [(0, 1)] * max(0, touches - lost)
+                score = (0 if crossed else 1, lost, touches)
+            else:
+                mine = [h for h in hurts if known[i] <= h[0] + 2 < end + 2]
+                score = (0 if crossed else 1, 0, len(mine))
             if best is None or score < best[0]:
                 best = (score, cand, begins, outcome, mine, problems)
             if crossed and not mine:
