@@ -31,7 +31,7 @@ inline json text(const std::string& name, const std::string& words, json where, 
 }
 
 inline json button(const std::string& name, const std::string& words, json where, const std::string& colour = "uiButton",
-                   double size = 20) {
+                   double size = 22) {
     return json{{"name", name},
                 {"components",
                  {std::move(where),

@@ -697,6 +697,13 @@ void LevelDocument::finishGesture(const std::string& label) {
     gesturePhase_ = -1;
 }
 
+void LevelDocument::cancelGesture() {
+    if (gesturePhase_ < 0) return;
+    scene_[phasePointer(gesturePhase_)] = std::move(gestureBefore_);
+    gestureBefore_ = nullptr;
+    gesturePhase_ = -1;
+}
+
 void LevelDocument::moveLive(int child, engine::Vec2 to) {
     if (gesturePhase_ < 0 || !validPiece(gesturePhase_, child)) return;
     moveInPhase(phaseRef(gesturePhase_), child, to);

@@ -67,6 +67,9 @@ public:
     void beginGesture(int phase);
     bool inGesture() const { return gesturePhase_ >= 0; }
     void finishGesture(const std::string& label);
+    // Puts the phase back as it was when the gesture began, recording nothing (a drag that turned
+    // into a pinch).
+    void cancelGesture();
     void moveLive(int child, engine::Vec2 to);
     void setFieldLive(int child, const PieceField& field, const nlohmann::json& value);
 

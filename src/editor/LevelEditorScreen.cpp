@@ -25,6 +25,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
+#include "puzzle/RopeBridge.h"
 #include "ui/UiManager.h"
 
 using nlohmann::json;
@@ -36,6 +37,17 @@ namespace {
 constexpr float kGrid = 0.25f;
 constexpr float kHandleRadius = 0.3f;
 constexpr double kAutosaveSeconds = 60.0;
+constexpr float kLeastZoom = 0.4f;
+constexpr float kMostZoom = 3.0f;
+
+// The screen's measures, in units of the 1280x720 canvas.
+constexpr double kTextUnits = 22;  // the game's smallest readable text
+constexpr double kMargin = 8;
+constexpr double kGap = 6;
+constexpr double kBarHeight = 44;
+constexpr double kPaletteWidth = 216;
+constexpr double kInspectorWidth = 340;
+constexpr double kRowWidth = kInspectorWidth - 16;
 
 // How the screen opens next time it is built (set before the scene loads).
 bool& openAsMyLevels() {
@@ -183,6 +195,8 @@ void LevelEditorScreen::onStart() {
 
 void LevelEditorScreen::onDestroy() {
     engine::Time::setTimeScale(1.0f);
+    for (auto& e : hiddenHud_)
+        if (e) e->setActive(true);
     // Leaving the editor, or the window closing: what was made is kept.
     if (!myLevels_ && EditorSession::active()) autosave(true);
 }
@@ -191,31 +205,48 @@ void LevelEditorScreen::buildUi() {
     json ui = canvas("EditorUI", 20);
     ui["components"].push_back({{"type", "EventSystemInitial"}});
     json& c = ui["children"];
-    // The top bar: leaving, history, view, playing, saving.
-    const char* top[][2] = {{"Menu", "Menu"}, {"Undo", "Undo"}, {"Redo", "Redo"}, {"Snap", "Snap"},
-                            {"ZoomOut", "Zoom -"}, {"ZoomIn", "Zoom +"}, {"Play", "Play"}, {"Save", "Save"},
-                            {"Levels", "My levels"}, {"Share", "Share"}};
-    double x = 8;
-    for (const auto& b : top) {
-        const double w = std::string(b[0]) == "Levels" ? 120 : 88;
-        c.push_back(button(b[0], b[1], rect(0, 1, x, -8, w, 44), std::string(b[0]) == "Play" ? "uiButtonAccent" : "uiButton", 16));
-        x += w + 6;
+    // Every word of the editor is at least the game's readable size (22 units: 8 px on a 480x320
+    // phone), so the bars are laid out for those widths: leaving, history, playing and saving on
+    // top with what the editor last said beside them; the phases below; the zoom at the view's
+    // corner, the palette on the left, the selected piece's panel on the right, the faults at the
+    // bottom between them.
+    const std::pair<const char*, const char*> top[] = {{"Menu", "Menu"}, {"Undo", "Undo"}, {"Redo", "Redo"},
+                                                        {"Snap", "Snap"}, {"Play", "Play"}, {"Save", "Save"},
+                                                        {"Levels", "My levels"}, {"Share", "Share"}};
+    double x = kMargin;
+    for (const auto& [id, words] : top) {
+        const std::string name = id;
+        const double w = name == "Levels" ? 130 : name == "Snap" ? 128 : name == "Undo" || name == "Redo" ? 100
+                       : name == "Share" ? 90 : name == "Menu" ? 84 : 80;
+        c.push_back(button(name, words, rect(0, 1, x, -kMargin, w, kBarHeight), name == "Play" ? "uiButtonAccent" : "uiButton"));
+        x += w + kGap;
     }
-    c.push_back(text("Status", "", rect(1, 0, -8, 4, 250, 58), 16, "Right"));
-    // The phase bar.
-    const char* phase[][2] = {{"PrevPhase", "<"}, {"PhaseName", ""}, {"NextPhase", ">"}, {"AddPuzzle", "+ Puzzle"},
-                              {"AddBattle", "+ Battle"}, {"PhaseLeft", "Move <"}, {"PhaseRight", "Move >"},
-                              {"DeletePhase", "Delete phase"}, {"Theme", "Theme"}};
-    x = 8;
-    for (const auto& b : phase) {
-        const std::string id = b[0];
-        const double w = id == "PrevPhase" || id == "NextPhase" ? 44 : id == "PhaseName" ? 190 : id == "DeletePhase" ? 140 : 110;
-        c.push_back(button(id, b[1], rect(0, 1, x, -58, w, 40), "uiButton", 16));
-        x += w + 6;
+    c.push_back(text("Status", "", rect(1, 1, -kMargin, -4, 1280 - x - kMargin - 4, 62), kTextUnits, "Right"));
+    const std::pair<const char*, const char*> phase[] = {{"PrevPhase", "<"}, {"PhaseName", ""}, {"NextPhase", ">"},
+                                                          {"AddPuzzle", "+ Puzzle"}, {"AddBattle", "+ Battle"},
+                                                          {"PhaseLeft", "Move <"}, {"PhaseRight", "Move >"},
+                                                          {"DeletePhase", "Delete phase"}, {"Theme", "Theme"}};
+    x = kMargin;
+    const double phaseY = -kMargin - kBarHeight - kGap;
+    for (const auto& [id, words] : phase) {
+        const std::string name = id;
+        const double w = name == "PrevPhase" || name == "NextPhase" ? 44
+                         : name == "PhaseName"                       ? 236
+                         : name == "DeletePhase"                     ? 180
+                         : name == "PhaseLeft" || name == "PhaseRight" ? 104
+                                                                     : 120;
+        c.push_back(button(name, words, rect(0, 1, x, phaseY, w, kBarHeight)));
+        x += w + kGap;
     }
-    c.push_back(panel("Palette", rect(0, 1, 8, -106, 170, 560)));
-    c.push_back(panel("Inspector", rect(1, 1, -8, -106, 300, 560)));
-    c.push_back(text("Faults", "", rect(0.5, 0, 0, 6, 760, 56), 17, "Left", "white"));
+    const double below = phaseY - kBarHeight - kGap;  // where the panels start
+    c.push_back(button("ZoomOut", "Zoom -", rect(1, 1, -kMargin - kInspectorWidth - kGap - 116, below, 110, 40)));
+    c.push_back(button("ZoomIn", "Zoom +", rect(1, 1, -kMargin - kInspectorWidth - kGap, below, 110, 40)));
+    c.push_back(panel("Palette", rect(0, 1, kMargin, below, kPaletteWidth, 720 + below - kMargin)));
+    c.push_back(panel("Inspector", rect(1, 1, -kMargin, below, kInspectorWidth, 720 + below - kMargin)));
+    const double between = 1280 - 2 * (kMargin + kGap) - kPaletteWidth - kInspectorWidth;
+    c.push_back(text("Faults", "", rect(0, 0, kMargin + kPaletteWidth + kGap + 8, 6, between - 16, 112), kTextUnits,
+                     "Left", "white"));
+    c.back()["components"][1]["verticalAlignment"] = "Bottom";
     engine::Entity* built = build(ui, &entity());
     if (!built) return;
     ui_ = built;
@@ -227,16 +258,8 @@ void LevelEditorScreen::buildUi() {
         s.snap = !s.snap;
         refreshPanels();
     });
-    onClick(*built, "ZoomOut", [this, &s] {
-        s.zoom = std::max(0.4f, s.zoom / 1.25f);
-        applyCamera();
-        refreshMarks();
-    });
-    onClick(*built, "ZoomIn", [this, &s] {
-        s.zoom = std::min(3.0f, s.zoom * 1.25f);
-        applyCamera();
-        refreshMarks();
-    });
+    onClick(*built, "ZoomOut", [this, &s] { setZoom(s.zoom / 1.25f); });
+    onClick(*built, "ZoomIn", [this, &s] { setZoom(s.zoom * 1.25f); });
     onClick(*built, "Play", [this] { Play(); });
     onClick(*built, "Save", [this] { Save(); });
     onClick(*built, "Share", [this] {
@@ -251,20 +274,10 @@ void LevelEditorScreen::buildUi() {
     });
     onClick(*built, "PrevPhase", [this, &s] { ShowPhase(s.phase - 1); });
     onClick(*built, "NextPhase", [this, &s] { ShowPhase(s.phase + 1); });
-    onClick(*built, "AddPuzzle", [this, &s] {
-        const int p = s.doc.addPhase("PUZZLE");
-        if (p < 0) s.message = "A level holds at most 9 phases";
-        else s.phase = p;
-        s.selected = -1;
-        refreshAll();
-    });
-    onClick(*built, "AddBattle", [this, &s] {
-        const int p = s.doc.addPhase("BATTLE");
-        if (p < 0) s.message = "A level holds at most 9 phases";
-        else s.phase = p;
-        s.selected = -1;
-        refreshAll();
-    });
+    for (const auto& [id, type] : {std::pair<const char*, const char*>{"AddPuzzle", "PUZZLE"}, {"AddBattle", "BATTLE"}}) {
+        const std::string phaseType = type;
+        onClick(*built, id, [this, phaseType] { AddPhase(phaseType); });
+    }
     onClick(*built, "PhaseLeft", [this, &s] {
         if (s.doc.movePhase(s.phase, s.phase - 1)) --s.phase;
         refreshAll();
@@ -315,6 +328,25 @@ void LevelEditorScreen::refreshView() {
     std::vector<std::string> errors;
     if (!engine::SceneLoader::buildScene(scene, "level", roots, errors)) return;  // the faults say why
     for (auto& r : roots) engine::World::current().adopt(std::move(r), &root);
+    ropesToDraw_ = true;
+}
+
+// The level is held still, so its ropes never take the physics step that lays and draws them. Each
+// is asked to do what it does at the start of play: from the anchor to the hook, wrapping round the
+// rocks between them (a step wraps one corner, so it is asked until nothing more wraps), drawn with
+// the polyline the player sees.
+void LevelEditorScreen::drawRopes() {
+    if (!ropesToDraw_ || !view_) return;
+    const std::vector<RopeBridge*> ropes = view_->getComponentsInChildren<RopeBridge>();
+    for (const RopeBridge* rope : ropes)
+        if (!rope->started()) return;  // next frame
+    for (RopeBridge* rope : ropes)
+        for (int step = 0; step < 32; ++step) {
+            const std::size_t bends = rope->ropePositions.size();
+            rope->updateRope();
+            if (rope->ropePositions.size() == bends) break;
+        }
+    ropesToDraw_ = false;
 }
 
 void LevelEditorScreen::refreshFaults() {
@@ -414,9 +446,9 @@ void LevelEditorScreen::refreshPanels() {
         std::vector<std::string> ids;
         for (const PieceKind& k : PieceCatalog::shipped().kinds()) {
             if (k.fixed || !k.fitsPhase(s.doc.phaseType(s.phase))) continue;
-            list["children"].push_back(button("Add " + k.id, k.label, rect(0.5, 1, 0, y, 156, 31), "uiButton", 16));
+            list["children"].push_back(button("Add " + k.id, k.label, rect(0.5, 1, 0, y, kPaletteWidth - 14, 34)));
             ids.push_back(k.id);
-            y -= 34;
+            y -= 38;
         }
         engine::Entity* built = build(list, palette);
         palette_ = built;
@@ -433,53 +465,64 @@ void LevelEditorScreen::refreshPanels() {
     json& r = rows["children"];
     std::vector<std::pair<std::string, std::function<void()>>> actions;
     double y = -10;
-    const auto line = [&](const std::string& words, double size = 18) {
-        r.push_back(text("Line" + std::to_string(r.size()), words, rect(0.5, 1, 0, y, 284, 28), size));
-        y -= 30;
+    // A line of words (`lines` tall when it may wrap), a hint that names the pointer, a row of
+    // buttons sharing the panel's width.
+    const auto line = [&](const std::string& words, int lines = 1) {
+        r.push_back(text("Line" + std::to_string(r.size()), words, rect(0.5, 1, 0, y, kRowWidth, 28.0 * lines), kTextUnits));
+        y -= 28.0 * lines + 4;
+    };
+    const auto hint = [&](const std::string& words, int lines = 1) {
+        line(words, lines);
+        r.back()["components"].push_back({{"type", "PointerWording"}, {"text", words}});
     };
     const auto buttons = [&](std::vector<std::pair<std::string, std::function<void()>>> row) {
-        const double w = (284.0 - 6.0 * (row.size() - 1)) / row.size();
+        const double w = (kRowWidth - kGap * (row.size() - 1)) / row.size();
         double bx = 8;
         for (auto& [label, action] : row) {
             const std::string id = "B" + std::to_string(actions.size());
-            r.push_back(button(id, label, rect(0, 1, bx, y, w, 32), "uiButton", 16));
+            r.push_back(button(id, label, rect(0, 1, bx, y, w, 36)));
             actions.emplace_back(id, std::move(action));
-            bx += w + 6;
+            bx += w + kGap;
         }
-        y -= 36;
+        y -= 40;
     };
     const int phase = s.phase;
     const int child = s.selected;
     const PieceKind* kind = child >= 0 ? s.doc.kindOf(phase, child) : nullptr;
     if (kind) shareOpen_ = false;
     if (shareOpen_) {
-        line("Share this level", 20);
-        line(s.proven() ? "with its winning replay" : "(win it first to send its replay)", 15);
+        line("Share this level");
+        line(s.proven() ? "with its winning replay" : "(win it first to send its replay)", 2);
         buttons({{"Copy code", [this] { CopyCode(); }}, {"Export file", [this] { ExportFile(); }}});
-        line("Bring one in", 20);
+        line("Bring one in");
         buttons({{"Paste code", [this] { PasteCode(); }}, {"Import files", [this] { ImportFiles(); }}});
-        line("Files are read from", 15);
-        line(engine::dataFolder().size() > 30 ? "the game's folder: import/" : engine::dataFolder() + "/import", 15);
+        line("Files are read from");
+        line(engine::dataFolder().size() > 24 ? "the game's folder: import/" : engine::dataFolder() + "/import", 2);
     } else if (kind) {
-        line(kind->label + ": " + nameOf(s.doc.piece(phase, child)), 20);
+        const std::string name = nameOf(s.doc.piece(phase, child));
+        line(kind->label);
         const Vec2 p = s.doc.piecePosition(phase, child);
-        line(fmt::format("at {}, {}", fmtNumber(p.x), fmtNumber(p.y)), 16);
-        buttons({{"Turn -15", [this, &s, phase, child] {
-                      s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) - 15.0f);
-                      refreshAll();
-                  }},
-                 {"Turn +15", [this, &s, phase, child] {
-                      s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) + 15.0f);
-                      refreshAll();
-                  }}});
-        buttons({{"Smaller", [this, &s, phase, child] {
-                      s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 0.8f);
-                      refreshAll();
-                  }},
-                 {"Larger", [this, &s, phase, child] {
-                      s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 1.25f);
-                      refreshAll();
-                  }}});
+        const bool named = !name.empty() && name != kind->label;
+        line(fmt::format("{}at {}, {}", named ? name + " " : "", fmtNumber(p.x), fmtNumber(p.y)), named ? 2 : 1);
+        // Only what this piece takes, as its row of the piece table says.
+        if (kind->turns)
+            buttons({{"Turn -15", [this, &s, phase, child] {
+                          s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) - 15.0f);
+                          refreshAll();
+                      }},
+                     {"Turn +15", [this, &s, phase, child] {
+                          s.doc.rotatePiece(phase, child, s.doc.pieceRotation(phase, child) + 15.0f);
+                          refreshAll();
+                      }}});
+        if (kind->resizes)
+            buttons({{"Smaller", [this, &s, phase, child] {
+                          s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 0.8f);
+                          refreshAll();
+                      }},
+                     {"Larger", [this, &s, phase, child] {
+                          s.doc.scalePiece(phase, child, s.doc.pieceScale(phase, child) * 1.25f);
+                          refreshAll();
+                      }}});
         if (!kind->fixed)
             buttons({{"Duplicate", [this] { DuplicateSelected(); }}, {"Delete", [this] { DeleteSelected(); }}});
         for (std::size_t fi = 0; fi < kind->fields.size(); ++fi) {
@@ -500,7 +543,8 @@ void LevelEditorScreen::refreshPanels() {
                 }
                 case PieceField::Type::Enum: {
                     const std::string value = v.is_string() ? v.get<std::string>() : std::string{};
-                    buttons({{f.label + ": " + value, [this, &s, phase, child, &f, value] {
+                    line(f.label + ":");
+                    buttons({{value, [this, &s, phase, child, &f, value] {
                                   auto it = std::find(f.options.begin(), f.options.end(), value);
                                   const std::size_t next = it == f.options.end() ? 0 : (it - f.options.begin() + 1) % f.options.size();
                                   if (!f.options.empty()) s.doc.setField(phase, child, f, f.options[next]);
@@ -510,17 +554,18 @@ void LevelEditorScreen::refreshPanels() {
                 }
                 case PieceField::Type::Bool: {
                     const bool value = v.is_boolean() && v.get<bool>();
-                    buttons({{f.label + (value ? ": yes" : ": no"), [this, &s, phase, child, &f, value] {
+                    line(f.label + ":");
+                    buttons({{value ? "yes" : "no", [this, &s, phase, child, &f, value] {
                                   s.doc.setField(phase, child, f, !value);
                                   refreshAll();
                               }}});
                     break;
                 }
                 case PieceField::Type::Point:
-                    line(f.label + ": drag its yellow dot", 16);
+                    line(f.label + ": drag its yellow dot", 2);
                     break;
                 case PieceField::Type::Polygon: {
-                    line(f.label + ": drag the yellow dots", 16);
+                    line(f.label + ": drag the yellow dots", 2);
                     const json pts = v.is_array() ? v : json::array();
                     buttons({{"+ corner", [this, &s, phase, child, &f, pts] {
                                   if (pts.size() < 2 || pts.size() >= 16) return;
@@ -543,7 +588,7 @@ void LevelEditorScreen::refreshPanels() {
                     const json list = v.is_array() ? v : json::array();
                     std::string names;
                     for (const json& g : list) names += (names.empty() ? "" : ", ") + shortName(g);
-                    line(f.label + " (level): " + (names.empty() ? "none" : names), 16);
+                    line(f.label + " (level): " + (names.empty() ? "none" : names), 2);
                     std::vector<std::pair<std::string, std::function<void()>>> add;
                     for (std::size_t o = 0; o < f.options.size() && o < 4; ++o)
                         add.push_back({"+" + shortName(f.options[o]), [this, &s, phase, child, &f, list, o] {
@@ -566,22 +611,21 @@ void LevelEditorScreen::refreshPanels() {
             }
         }
     } else {
-        line("Nothing selected", 20);
-        line("Tap a piece to select it;", 16);
-        line("drag empty space to pan.", 16);
-        line("Test-play army:", 20);
+        line("Nothing selected");
+        hint("{Tap} a piece to select it; drag empty space to pan.", 2);
+        line("Test-play army:");
         for (std::size_t i = 0; i < s.army.size() && i < 3; ++i) {
             EditorSession::Soldier& sol = s.army[i];
-            line(fmt::format("{} level {} x{}", sol.kind, sol.level, sol.count), 16);
+            line(fmt::format("{} level {} x{}", sol.kind, sol.level, sol.count));
             buttons({{"Kind", [this, &s, i] {
                           auto& k = s.army[i].kind;
                           k = k == "Swordman" ? "Archer" : "Swordman";
                           refreshPanels();
                       }},
                      {"Lv-", [this, &s, i] { s.army[i].level = std::max(1, s.army[i].level - 1); refreshPanels(); }},
-                     {"Lv+", [this, &s, i] { s.army[i].level = std::min(5, s.army[i].level + 1); refreshPanels(); }},
-                     {"-", [this, &s, i] { s.army[i].count = std::max(0, s.army[i].count - 1); refreshPanels(); }},
-                     {"+", [this, &s, i] { s.army[i].count = std::min(10, s.army[i].count + 1); refreshPanels(); }}});
+                     {"Lv+", [this, &s, i] { s.army[i].level = std::min(5, s.army[i].level + 1); refreshPanels(); }}});
+            buttons({{"Fewer", [this, &s, i] { s.army[i].count = std::max(0, s.army[i].count - 1); refreshPanels(); }},
+                     {"More", [this, &s, i] { s.army[i].count = std::min(10, s.army[i].count + 1); refreshPanels(); }}});
         }
         if (s.army.size() < 2)
             buttons({{"+ another kind", [this, &s] {
@@ -644,6 +688,29 @@ void LevelEditorScreen::ShowPhase(int phase) {
     refreshMarks();
     refreshPanels();
     applyCamera();
+}
+
+void LevelEditorScreen::AddPhase(const std::string& type) {
+    EditorSession& s = EditorSession::current();
+    const int p = s.doc.addPhase(type);
+    if (p < 0) s.message = "A level holds at most 9 phases";
+    else s.phase = p;
+    s.selected = -1;
+    refreshAll();
+}
+
+bool LevelEditorScreen::SelectKind(const std::string& kindId) {
+    EditorSession& s = EditorSession::current();
+    for (int c : s.doc.pieces(s.phase)) {
+        const PieceKind* kind = s.doc.kindOf(s.phase, c);
+        if (kind && kind->id == kindId) {
+            s.selected = c;
+            refreshMarks();
+            refreshPanels();
+            return true;
+        }
+    }
+    return false;
 }
 
 void LevelEditorScreen::Play() {
@@ -729,8 +796,9 @@ void LevelEditorScreen::ExportFile() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string file = dir + "/" + s.name + ".hblevel";
-    s.message = engine::writeFileAtomically(file, LevelShare::makeFile(package())) ? "Exported to " + file
-                                                                                   : "The file could not be written";
+    s.message = engine::writeFileAtomically(file, LevelShare::makeFile(package()))
+                    ? "Exported to exports/" + s.name + ".hblevel in the game's folder"
+                    : "The file could not be written";
     refreshPanels();
 }
 
@@ -871,8 +939,54 @@ int LevelEditorScreen::pieceAt(Vec2 world) const {
     return -1;
 }
 
+void LevelEditorScreen::setZoom(float zoom) {
+    EditorSession& s = EditorSession::current();
+    s.zoom = std::clamp(zoom, kLeastZoom, kMostZoom);
+    applyCamera();
+    refreshMarks();
+}
+
+// Two fingers on the level zoom it, as on any map of a phone: the view scales by how far apart
+// they are now against when the second came down, and the point of the level under their middle
+// stays under it (so moving both fingers pans too). A drag the first finger had begun is undone:
+// the player meant the pinch.
+bool LevelEditorScreen::handlePinch() {
+    EditorSession& s = EditorSession::current();
+    engine::Camera* cam = engine::Camera::main();
+    if (engine::Input::touchCount() < 2 || !cam) {
+        if (!pinching_) return false;
+        // One finger left: the pinch is over, and that finger drags nothing until it is lifted.
+        pinching_ = false;
+        drag_ = Drag::None;
+        return true;
+    }
+    const Vec2 a = engine::Input::touchPosition(0), b = engine::Input::touchPosition(1);
+    const Vec2 middle = (a + b) * 0.5f;
+    const float span = (a - b).magnitude();
+    if (!pinching_) {
+        if (engine::EventSystem::pressTakenByUI()) return false;  // a finger on a button
+        pinching_ = true;
+        if (drag_ == Drag::Piece || drag_ == Drag::Handle) {
+            s.doc.cancelGesture();
+            refreshMarks();
+        }
+        drag_ = Drag::None;
+        pinchStartSpan_ = std::max(span, 1.0f);
+        pinchStartZoom_ = s.zoom;
+        pinchWorld_ = cam->screenToWorld(middle);
+        return true;
+    }
+    s.zoom = std::clamp(pinchStartZoom_ * span / pinchStartSpan_, kLeastZoom, kMostZoom);
+    applyCamera();
+    s.pan = s.pan + (pinchWorld_ - cam->screenToWorld(middle));
+    applyCamera();
+    refreshMarks();
+    return true;
+}
+
 void LevelEditorScreen::handlePointer() {
     EditorSession& s = EditorSession::current();
+    if (handlePinch()) return;
     if (engine::Input::getPointerDown()) {
         if (engine::EventSystem::pressTakenByUI()) return;
         const Vec2 p = pointerWorld();
@@ -968,13 +1082,27 @@ void LevelEditorScreen::handleKeys() {
     }
 }
 
+// The game's gold counter and level title stay up from scene to scene; here they would lie under
+// the editor's bars and say nothing of the level being made.
+void LevelEditorScreen::hideGameHud() {
+    if (!UiManager::hasInstance()) return;
+    for (const char* path : {"GoldDisplay", "InGameUI/LevelLabel"}) {
+        engine::Entity* e = UiManager::Instance().entity().findChild(path);
+        if (!e || !e->activeSelf()) continue;
+        e->setActive(false);
+        if (std::string(path) == "GoldDisplay") hiddenHud_.emplace_back(*e);  // the label follows each scene itself
+    }
+}
+
 void LevelEditorScreen::onFrame() {
+    hideGameHud();
     if (myLevels_) {
         handleKeys();
         return;
     }
     handleKeys();
     handlePointer();
+    drawRopes();
     autosave(false);
 }
 
@@ -993,19 +1121,19 @@ void LevelEditorScreen::buildMyLevels() {
     c.push_back(button("New", "New level", rect(1, 1, -12, -12, 200, 50), "uiButtonAccent"));
     std::string note = problems.empty() ? std::string{} : problems.front();
     if (levels.empty() && note.empty()) note = "No levels yet: make one with New level";
-    c.push_back(text("Note", note, rect(0.5, 0, 0, 16, 1100, 40), 18));
+    c.push_back(text("Note", note, rect(0.5, 0, 0, 12, 1100, 44), kTextUnits));
     std::vector<std::pair<std::string, std::function<void()>>> actions;
     double y = -110;
     for (std::size_t i = 0; i < levels.size() && i < 9; ++i) {
         const std::string name = levels[i].name;
         const std::string row = "Row" + std::to_string(i);
-        c.push_back(text(row, name + (levels[i].verified ? "  (verified)" : ""), rect(0, 1, 60, y, 520, 48), 24, "Left"));
+        c.push_back(text(row, name + (levels[i].verified ? "  (verified)" : ""), rect(0, 1, 40, y, 660, 56), kTextUnits, "Left"));
         const auto add = [&](const std::string& id, const std::string& words, double x, std::function<void()> action,
                              const std::string& colour = "uiButton") {
-            c.push_back(button(row + id, words, rect(0, 1, x, y, 140, 48), colour));
+            c.push_back(button(row + id, words, rect(0, 1, x, y - 4, 130, 48), colour));
             actions.emplace_back(row + id, std::move(action));
         };
-        add("Play", "Play", 600, [this, name] {
+        add("Play", "Play", 712, [this, name] {
             json scene, replay;
             std::string error;
             if (!MyLevels::load(name, scene, replay, error) || !scene["entities"].is_array()) {
@@ -1023,7 +1151,7 @@ void LevelEditorScreen::buildMyLevels() {
             if (!engine::writeFileAtomically(file, scene.dump(1))) return;
             GameManager::Instance().LoadScene(file);
         }, "uiButtonAccent");
-        add("Edit", "Edit", 750, [name] {
+        add("Edit", "Edit", 850, [name] {
             json scene, replay;
             std::string error;
             if (!MyLevels::load(name, scene, replay, error)) return;
@@ -1039,11 +1167,11 @@ void LevelEditorScreen::buildMyLevels() {
             }
             openEditor();
         });
-        add("Copy", "Duplicate", 900, [this, name] {
+        add("Copy", "Duplicate", 988, [this, name] {
             MyLevels::duplicate(name);
             buildMyLevels();
         });
-        add("Delete", confirmDelete_ == name ? "Sure?" : "Delete", 1050, [this, name] {
+        add("Delete", confirmDelete_ == name ? "Sure?" : "Delete", 1126, [this, name] {
             if (confirmDelete_ == name) {
                 MyLevels::remove(name);
                 confirmDelete_.clear();
@@ -1052,7 +1180,7 @@ void LevelEditorScreen::buildMyLevels() {
             }
             buildMyLevels();
         });
-        y -= 58;
+        y -= 60;
     }
     engine::Entity* built = build(ui, &entity());
     if (!built) return;

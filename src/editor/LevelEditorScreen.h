@@ -43,6 +43,9 @@ public:
     void DeleteSelected();
     void DuplicateSelected();
     void ShowPhase(int phase);
+    void AddPhase(const std::string& type);  // "PUZZLE" or "BATTLE", shown at once
+    // Selects the first piece of this kind in the phase on screen; false when there is none.
+    bool SelectKind(const std::string& kindId);
     void CopyCode();
     void ExportFile();
     void PasteCode();
@@ -65,7 +68,11 @@ private:
     void refreshFaults();
     void applyCamera();
     void handlePointer();
+    bool handlePinch();  // true while two fingers zoom: the pointer is theirs
+    void setZoom(float zoom);
     void handleKeys();
+    void hideGameHud();
+    void drawRopes();
     void autosave(bool force);
     bool saveNow(std::string& error);
     LevelShare::Package package() const;
@@ -88,6 +95,7 @@ private:
     engine::Ref<engine::Entity> marks_;
     engine::Ref<engine::Entity> inspector_;
     engine::Ref<engine::Entity> palette_;
+    std::vector<engine::Ref<engine::Entity>> hiddenHud_;  // shown again as the screen goes
 
     enum class Drag { None, Piece, Handle, Pan };
     Drag drag_ = Drag::None;
@@ -96,6 +104,10 @@ private:
     engine::Vec2 dragOrigin_;
     Handle dragHandle_;
     bool dragMoved_ = false;
+    bool pinching_ = false;
+    float pinchStartSpan_ = 0.0f;
+    float pinchStartZoom_ = 1.0f;
+    engine::Vec2 pinchWorld_;  // the level's point under the fingers' middle as the pinch began
     struct Fault {
         std::string where;  // the child's name, "" for the phase
         int phase = -1;
@@ -103,6 +115,7 @@ private:
     };
     std::vector<Fault> faults_;
     bool myLevels_ = false;
+    bool ropesToDraw_ = false;  // the view was rebuilt: its ropes are drawn once they have started
     bool shareOpen_ = false;
     std::string confirmDelete_;
 };

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
+#include "ui/BackKeyHandler.h"
 
 using nlohmann::json;
 
@@ -29,6 +30,7 @@ LevelRehearsal* LevelRehearsal::current() {
 
 void LevelRehearsal::onStart() {
     using namespace EditorUi;
+    BackKeyHandler::leaveBackTo(*this);  // Esc and the back key go back, not to the pause menu
     json ui = canvas("RehearsalUI", 500);  // over the level's own cards
     ui["children"].push_back(button("Back", fromMyLevels ? "My levels" : "Back to editor", rect(0, 0, 12, 12, 220, 56)));
     engine::Entity* built = build(ui, &entity());

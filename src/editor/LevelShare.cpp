@@ -194,6 +194,8 @@ std::optional<LevelShare::Package> LevelShare::readPackage(const std::string& te
     p.replay = bare ? json(nullptr) : doc.value("replay", json(nullptr));
     // A replay is kept only in its own shape: what is not one is dropped, never trusted.
     if (!p.replay.is_object() || !p.replay.contains("events") || !p.replay["events"].is_array()) p.replay = nullptr;
+    // Nor is the replay of another version of the level (its digest says which it won).
+    if (p.replay.is_object() && p.replay.contains("sceneDigest") && !MyLevels::proves(p.scene, p.replay)) p.replay = nullptr;
     const json name = bare ? json("Shared level") : doc.value("name", json("Shared level"));
     p.name = name.is_string() ? name.get<std::string>() : "Shared level";
     std::string clean;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <fmt/format.h>
 
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/FileRead.h"
@@ -52,6 +54,27 @@ void keepAside(const std::string& path, const std::string& why, std::vector<std:
 
 }  // namespace
 
+// FNV-1a over the scene's text as this game writes it (keys in order, numbers as they parse
+// back), so the same level always gives the same digest, on any machine.
+std::string MyLevels::sceneDigest(const json& scene) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const unsigned char c : scene.dump()) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return fmt::format("{:016x}", h);
+}
+
+bool MyLevels::proves(const json& scene, const json& replay) { return provesDigest(sceneDigest(scene), replay); }
+
+bool MyLevels::provesDigest(const std::string& digest, const json& replay) {
+    if (!verified(replay)) return false;
+    // A replay kept before levels carried their digest proves the level beside it, as it did.
+    auto it = replay.find("sceneDigest");
+    if (it == replay.end()) return true;
+    return it->is_string() && it->get<std::string>() == digest;
+}
+
 bool MyLevels::verified(const json& replay) {
     if (!replay.is_object()) return false;
     auto it = replay.find("verified");
@@ -91,6 +114,7 @@ std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) 
     std::error_code ec;
     if (!fs::is_directory(folder(), ec)) return out;
     std::vector<std::string> names;
+    std::map<std::string, std::string> digests;  // each level read once, for its replay's proof
     for (const fs::directory_entry& e : fs::directory_iterator(folder(), ec)) {
         const std::string file = e.path().filename().string();
         if (!e.is_regular_file(ec) || !file.ends_with(".json") || file.ends_with(".replay.json")) continue;
@@ -103,13 +127,14 @@ std::vector<MyLevels::Entry> MyLevels::list(std::vector<std::string>* problems) 
             continue;
         }
         names.push_back(name);
+        digests[name] = sceneDigest(scene);
     }
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
         json replay;
         std::string error;
         const bool won = fs::exists(replayFile(n), ec) && parseFile(replayFile(n), replay, error) &&
-                         MyLevels::verified(replay);
+                         provesDigest(digests[n], replay);
         out.push_back({n, won});
     }
     return out;
@@ -122,21 +147,41 @@ bool MyLevels::save(const std::string& name, const json& scene, const json& repl
     }
     std::error_code ec;
     fs::create_directories(folder(), ec);
+    // The level, its replay and the replay's save are three writes, and the game may be killed
+    // between any two of them (an autosave as the machine goes down). Each file is written whole
+    // or not at all; what binds them is the order and the replay's digest of the level: the level
+    // first, so a replay left from before proves nothing about the new level (its digest is of
+    // the old one); then the old replay goes before its save is rewritten, so no replay is ever
+    // beside the save of another army; the new replay comes last.
     if (!engine::writeFileAtomically(levelFile(name), scene.dump(1) + "\n")) {
         error = "the level could not be written to " + levelFile(name);
         return false;
+    }
+    json old;
+    std::string oldError;
+    // (A replay won with the same army may stay while the save is written again: its files come
+    // out as they were.)
+    const bool sameArmy = replay.is_object() && fs::exists(replayFile(name), ec) &&
+                           parseFile(replayFile(name), old, oldError) && old.is_object() &&
+                           old.value("army", json::array()) == replay.value("army", json::array());
+    if (!sameArmy) {
+        fs::remove(replayFile(name), ec);
+        if (ec) {
+            error = "the old replay could not be removed: " + ec.message();
+            return false;
+        }
     }
     if (replay.is_object()) {
         json kept = replay;
         kept["level"] = name;
         kept["save"] = name + ".save";
+        kept["sceneDigest"] = sceneDigest(scene);
         if (!writeArmySave(saveFolder(name), replay.value("army", json::array())) ||
             !engine::writeFileAtomically(replayFile(name), kept.dump(1) + "\n")) {
             error = "the replay could not be written";
             return false;
         }
     } else {
-        fs::remove(replayFile(name), ec);
         fs::remove_all(saveFolder(name), ec);
     }
     return true;
@@ -160,6 +205,8 @@ bool MyLevels::load(const std::string& name, json& scene, json& replay, std::str
         keepAside(replayFile(name), replayError, nullptr);
         replay = nullptr;
     }
+    // A replay of another version of the level (a save cut short between its files) is no proof.
+    if (!proves(scene, replay)) replay = nullptr;
     return true;
 }
 

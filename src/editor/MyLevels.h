@@ -10,6 +10,8 @@
 // input in the format of tests/replays, with the army it was won with and "verified": true, played
 // from the save "NAME.save/" beside it (that army):
 //   cp -r "NAME.save" D && hookbridge --headless --data-dir D --scene NAME.json --input NAME.replay.json
+// The replay keeps "sceneDigest", the digest of the level it won, so a replay beside another
+// version of the level (a save cut short by a kill) proves nothing.
 // Files are written as saves are (a temporary and a rename); a file that does not read as a level
 // is reported and moved aside to "<file>.broken", never a crash.
 class MyLevels final {
@@ -26,6 +28,11 @@ public:
     static std::string saveFolder(const std::string& name);
     // Whether a replay says it won (a replay from elsewhere may say anything).
     static bool verified(const nlohmann::json& replay);
+    // Whether the replay is a win of this very level: verified, and kept with the digest of this
+    // scene (a replay saved without one is taken as its level's, as before digests were kept).
+    static bool proves(const nlohmann::json& scene, const nlohmann::json& replay);
+    static bool provesDigest(const std::string& digest, const nlohmann::json& replay);
+    static std::string sceneDigest(const nlohmann::json& scene);
     static bool writeArmySave(const std::string& dir, const nlohmann::json& army);
 
     // The levels there are, by name. Broken files are moved aside (and said in `problems`).

@@ -61,6 +61,15 @@ bool PieceCatalog::parse(const json& doc, std::string& error) {
         k.single = row.value("single", false);
         k.fixed = row.value("fixed", false);
         if (row.contains("new")) k.extra = row["new"];
+        for (const json& a : row.value("actions", json::array())) {
+            const std::string action = a.is_string() ? a.get<std::string>() : std::string{};
+            if (action == "turn") k.turns = true;
+            else if (action == "resize") k.resizes = true;
+            else {
+                error = "piece \"" + k.id + "\": no action \"" + action + "\" (turn, resize)";
+                return false;
+            }
+        }
         if (k.id.empty() || (k.templatePath.empty() && k.component.empty())) {
             error = "piece \"" + k.id + "\" needs an id and a template or a component";
             return false;

@@ -31,6 +31,10 @@ struct PieceKind {
     std::string name;       // the name a new piece gets (numbered when taken)
     bool single = false;    // one per phase
     bool fixed = false;     // part of its phase: not added from the palette nor deleted
+    // What the panel offers for it beyond moving (and, when not fixed, duplicating and deleting):
+    // a battle area or a rope has no meaning turned or scaled, a ground block has.
+    bool turns = false;
+    bool resizes = false;
     nlohmann::json extra;   // what a new instance holds beyond template, name and position
     std::vector<PieceField> fields;
 

@@ -7,10 +7,18 @@
 
 namespace {
 bool shown(const engine::Component* c) { return c && c->entity().activeInHierarchy(); }
+
+engine::Ref<engine::Component>& claimedBy() {
+    static engine::Ref<engine::Component> owner;
+    return owner;
+}
 }  // namespace
+
+void BackKeyHandler::leaveBackTo(engine::Component& owner) { claimedBy() = engine::Ref<engine::Component>(owner); }
 
 void BackKeyHandler::onFrame() {
     if (!engine::Input::backPressed()) return;
+    if (const engine::Component* owner = claimedBy().get(); owner && owner->enabled() && shown(owner)) return;
     engine::Input::consumeBack();
     OnBackPressed();
 }

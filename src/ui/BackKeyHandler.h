@@ -18,6 +18,11 @@ public:
 
     void OnBackPressed();
 
+    // A scene whose back key means something of its own (a test-play, where it goes back to the
+    // editor) claims it for as long as `owner` is there and active; the game's handling (the
+    // pause menu, the quit popup) leaves the key to it meanwhile.
+    static void leaveBackTo(engine::Component& owner);
+
 protected:
     void onFrame() override;
 };

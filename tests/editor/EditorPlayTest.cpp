@@ -184,6 +184,26 @@ TEST(EditorPlay, ALevelMadeInTheEditorIsVerifiedValidatesAndItsReplayWins) {
     EXPECT_EQ(ended[0].rfind("level \"My level\" ended: victory", 0), 0u) << ended[0];
 }
 
+// Esc in a test-play goes back to the editor, as its Back button does (not to the pause menu of
+// a level), and the editor comes back with what it held.
+TEST(EditorPlay, EscInATestPlayGoesBackToTheEditor) {
+    TempDir data, scripts;
+    const json script{{"events",
+                       {{{"t", 0.5}, {"click", "Editor/EditorUI/Palette/Buttons/Add chest"}},
+                        {{"t", 0.8}, {"click", "Editor/EditorUI/Play"}},
+                        {{"t", 3.0}, {"key", "Escape"}},
+                        {{"t", 4.5}, {"click", "Editor/EditorUI/Undo"}},
+                        {{"t", 5.0}, {"quit", true}}}}};
+    scripts.write("esc.json", script.dump());
+    const auto run = testing_support::runGame("--headless --data-dir " + quoted(data.path()) + " --edit --input " +
+                                              quoted(scripts.file("esc.json")) + " --seconds 8");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("phase \"Phase 1\" started"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("test-play: back to the editor"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("nothing to click at Editor/EditorUI/Undo"), std::string::npos)
+        << "the editor was not back: " << run.output;
+}
+
 // Closing the window keeps what was made: the editor saves as it goes, never asking.
 TEST(EditorPlay, ClosingTheWindowKeepsTheLevel) {
     TempDir data, scripts;

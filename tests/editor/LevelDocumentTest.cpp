@@ -65,6 +65,7 @@ TEST(PieceCatalog, MalformedTablesAreRefused) {
         R"({"pieces": [{"id": "x"}]})",
         R"({"pieces": [{"id": "x", "template": "T", "fields": [{"label": "a", "type": "colour", "field": "f"}]}]})",
         R"({"pieces": [{"id": "x", "template": "T", "fields": [{"label": "a", "type": "number"}]}]})",
+        R"({"pieces": [{"id": "x", "template": "T", "actions": ["spin"]}]})",
     };
     for (const char* text : bad) {
         PieceCatalog c;

@@ -157,7 +157,7 @@ start_game "$out/game-1.log"
 tap 134 56    # Editor
 sleep 1.5
 shot empty
-palette() { tap 93 $((129 + 34 * $1)); }  # the palette's buttons of a puzzle phase, in table order
+palette() { tap 116 $((133 + 38 * $1)); }  # the palette's buttons of a puzzle phase, in table order
 palette 0; drag 0 0 -8 -4          # ground under the rope's side
 palette 0; drag 0 0 8 -4           # ground under the checkpoint
 palette 2; drag 0 0 0 -0.25        # a boulder: the rock the rope wraps around
@@ -170,7 +170,7 @@ sleep 0.5
 shot made
 grep -q '^\[error\]' "$log" && failed "the editor logged errors"
 
-tap 616 30  # Play
+tap 484 30  # Play
 wait_for 'phase "Phase 1" started' 15 "test-play"
 sleep 1.5
 solve
@@ -179,13 +179,13 @@ sleep 1
 shot won
 tap 640 434  # Back to editor
 sleep 1.8
-tap 710 30   # Save
+tap 570 30   # Save
 sleep 0.5
 shot verified
 [ -f "$data/levels/My level.json" ] || failed "Save wrote no level"
 grep -q '"verified": true' "$data/levels/My level.replay.json" 2>/dev/null || failed "the saved level is not verified"
 
-tap 52 30    # Menu
+tap 50 30    # Menu
 sleep 2
 xdotool key --window "$window" Escape
 sleep 0.6
@@ -203,7 +203,7 @@ start_game "$out/game-2.log"
 tap 134 128   # My levels
 sleep 1.8
 shot my-levels
-tap 670 134   # Play, on the first row
+tap 777 138   # Play, on the first row
 wait_for 'phase "Phase 1" started' 15 "the level from My levels"
 sleep 1.5
 solve

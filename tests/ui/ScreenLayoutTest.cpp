@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "data/DataGateway.h"
+#include "editor/EditorSession.h"
+#include "editor/LevelEditorScreen.h"
+#include "editor/MyLevels.h"
+#include "editor/PieceCatalog.h"
 #include "level/GameManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Scene.h"
@@ -32,6 +36,7 @@
 #include "ui/UiManager.h"
 #include "ui/tutorial_image.h"
 
+using nlohmann::json;
 using testing_support::TestWorld;
 
 // One check over every screen and popup of the game, at the window sizes a player may have:
@@ -488,16 +493,50 @@ TEST_P(ScreenLayoutTest, EveryOtherMenuSceneFitsTheWindow) {
         int checked = 0;
         for (engine::Canvas* canvas : tw.world().findObjectsOfType<engine::Canvas>()) {
             if (isAncestorOf(*find("UI"), canvas->entity())) continue;
-            View view{name + ": " + canvas->entity().path(), nullptr, "", false};
-            // The level editor's toolbar and palette are drawn at 16 units (10 px at 800x600),
-            // below the game's readable size: a fault of that screen, left to its owner for now;
-            // everything else of it is held to the same rules.
-            if (std::filesystem::path(name).stem() == "Editor") view.readableUnits = 16.0f;
-            checkView(view, canvas->entity());
+            checkView({name + ": " + canvas->entity().path(), nullptr, "", false}, canvas->entity());
             ++checked;
         }
         EXPECT_GT(checked, 0) << name << " shows no screen of its own";
     }
+}
+
+// The level editor's panel with each piece of the table selected in turn (its fields, its
+// actions), the share panel, and My levels full of the longest names.
+TEST_P(ScreenLayoutTest, TheEditorsPanelsAndMyLevelsFitTheWindow) {
+    startInMainMenu();
+    EditorSession::start();
+    LevelEditorScreen::openEditor();
+    settle();
+    const auto screen = [&] { return tw.world().findObjectsOfType<LevelEditorScreen>(); };
+    ASSERT_EQ(screen().size(), 1u);
+    ASSERT_NE(find("Editor/EditorUI"), nullptr);
+    for (const PieceKind& kind : PieceCatalog::shipped().kinds()) {
+        if (kind.fixed) continue;
+        screen().front()->ShowPhase(kind.fitsPhase("PUZZLE") ? 0 : 1);
+        screen().front()->AddPiece(kind.id);
+        tw.frames(2);
+        checkView({"the editor with a " + kind.label + " selected", nullptr, "", false}, *find("Editor/EditorUI"));
+    }
+    // The battle area of a new battle phase.
+    screen().front()->AddPhase("BATTLE");
+    tw.frames(2);
+    screen().front()->SelectKind("battle");
+    tw.frames(2);
+    checkView({"the editor with the battle selected", nullptr, "", false}, *find("Editor/EditorUI"));
+
+    const std::string longest = "WWWWWWWWW WWWWWWWWW WWWWWWWWW WWWWWWWWW";  // the widest of names
+    std::string error;
+    for (int i = 0; i < 9; ++i) {
+        const json replay{{"army", {"Swordman:1:3"}}, {"verified", true}, {"events", json::array()}};
+        ASSERT_TRUE(MyLevels::save(longest.substr(0, 38) + std::to_string(10 + i), EditorSession::current().doc.scene(),
+                                   i % 2 ? replay : json(nullptr), error))
+            << error;
+    }
+    LevelEditorScreen::openMyLevels();
+    settle();
+    ASSERT_NE(find("Editor/MyLevelsUI"), nullptr);
+    checkView({"My levels", nullptr, "", false}, *find("Editor/MyLevelsUI"));
+    EditorSession::end();
 }
 
 // A refusal read over the army popup: the message is whole, its panel hides the shop behind it,

@@ -27,6 +27,12 @@ bool Input::getPointerDown() { return InputSystem::current() && InputSystem::cur
 bool Input::getPointer() { return InputSystem::current() && InputSystem::current()->pointerHeld(); }
 bool Input::getPointerUp() { return InputSystem::current() && InputSystem::current()->pointerUp(); }
 Vec2 Input::pointerPosition() { return InputSystem::current() ? InputSystem::current()->pointerPosition() : Vec2{}; }
+int Input::touchCount() { return InputSystem::current() ? static_cast<int>(InputSystem::current()->touches().size()) : 0; }
+Vec2 Input::touchPosition(int index) {
+    const InputSystem* input = InputSystem::current();
+    if (!input || index < 0 || index >= static_cast<int>(input->touches().size())) return {};
+    return input->touches()[static_cast<std::size_t>(index)];
+}
 
 bool Input::getKeyDown(SDL_Keycode key) { return InputSystem::current() && InputSystem::current()->keyDown(key); }
 bool Input::getKey(SDL_Keycode key) { return InputSystem::current() && InputSystem::current()->keyHeld(key); }

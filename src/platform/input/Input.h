@@ -23,6 +23,10 @@ public:
     static bool getPointer();      // is held
     static bool getPointerUp();    // was released this frame
     static Vec2 pointerPosition();
+    // The fingers on a touch screen this frame (0 with a mouse), in the order they came down, and
+    // where each is in output pixels: two of them pinch. The first is the pointer too.
+    static int touchCount();
+    static Vec2 touchPosition(int index);
 
     static bool getKeyDown(SDL_Keycode key);
     static bool getKey(SDL_Keycode key);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -90,10 +91,18 @@ void InputSystem::handleMouse(const SDL_Event& e) {
 void InputSystem::handleFinger(const SDL_Event& e) {
     if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse again, dressed as a finger
     if (e.type == SDL_FINGERDOWN) pointerIsTouch_ = true;
-    if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
-    if (!finger_ || *finger_ != e.tfinger.fingerId) return;  // only the first finger points
     // Finger positions are fractions of the output.
     const Vec2 at{e.tfinger.x * Screen::size().x, e.tfinger.y * Screen::size().y};
+    auto known = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == e.tfinger.fingerId; });
+    if (e.type == SDL_FINGERUP) {
+        if (known != fingers_.end()) fingers_.erase(known);
+    } else if (known != fingers_.end()) {
+        known->second = at;
+    } else if (e.type == SDL_FINGERDOWN) {
+        fingers_.emplace_back(e.tfinger.fingerId, at);
+    }
+    if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
+    if (!finger_ || *finger_ != e.tfinger.fingerId) return;  // only the first finger points
     Kind kind = Kind::PointerMove;
     if (e.type == SDL_FINGERDOWN) kind = Kind::PointerDown;
     if (e.type == SDL_FINGERUP) {
@@ -111,6 +120,8 @@ void InputSystem::play(InputScript script) {
 
 void InputSystem::beginFrame() {
     resetFrame();
+    touches_.clear();
+    for (const auto& f : fingers_) touches_.push_back(f.second);
     takeDueScriptEvents();
     while (!pending_.empty()) {
         if (pending_.front().kind == Kind::Click) {
@@ -222,6 +233,8 @@ void InputSystem::releaseEverything() {
         pointerUp_ = pointerChanged_ = true;
     }
     finger_.reset();
+    fingers_.clear();
+    touches_.clear();
     for (const SDL_Keycode key : keysHeld_) keysUp_.insert(key);
     keysHeld_.clear();
 }

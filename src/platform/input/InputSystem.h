@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/EngineModules.h"
 #include "platform/engine/System.h"
@@ -49,6 +51,8 @@ public:
     bool backPressed() const { return back_ && !backConsumed_; }
     void consumeBack() { backConsumed_ = true; }
     bool pointerIsTouch() const { return pointerIsTouch_; }
+    // The fingers on the screen this frame, in the order they came down, in output pixels.
+    const std::vector<Vec2>& touches() const { return touches_; }
 
 private:
     void handleMouse(const SDL_Event& event);
@@ -72,6 +76,10 @@ private:
     std::size_t next_ = 0;
     std::optional<double> scriptStart_;
     std::optional<std::int64_t> finger_;  // the touch that is the pointer
+    // Every finger down, as the events have it (in the order they came down), and as the frame
+    // sees it: taken at the start of each frame, so one frame reads one picture of the hand.
+    std::vector<std::pair<std::int64_t, Vec2>> fingers_;
+    std::vector<Vec2> touches_;
 
     bool pointerDown_ = false;
     bool pointerHeld_ = false;

@@ -134,12 +134,22 @@ TEST_F(InputTest, TheFirstFingerIsThePointerInOutputPixels) {
     tw.world().handleEvent(finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // a second finger
     EXPECT_EQ(run(1), std::vector<PointerFrame>{kPressed});
     EXPECT_EQ(Input::pointerPosition(), (Vec2{640, 180})) << "normalised times the 1280x720 output";
+    // Both fingers are seen, in the order they came down (a pinch reads them).
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::touchPosition(0), (Vec2{640, 180}));
+    EXPECT_EQ(Input::touchPosition(1), (Vec2{1152, 648}));
+    tw.world().handleEvent(finger(SDL_FINGERMOTION, 8, 0.75f, 0.5f));
+    EXPECT_EQ(run(1), std::vector<PointerFrame>{kHeld}) << "the second finger moves no pointer";
+    EXPECT_EQ(Input::touchPosition(1), (Vec2{960, 360}));
     tw.world().handleEvent(finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
     EXPECT_EQ(run(1), std::vector<PointerFrame>{kHeld});
+    EXPECT_EQ(Input::touchCount(), 1);
     tw.world().handleEvent(finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f));
     tw.world().handleEvent(finger(SDL_FINGERUP, 7, 0.25f, 0.5f));
     EXPECT_EQ(run(1), std::vector<PointerFrame>{kReleased});
     EXPECT_EQ(Input::pointerPosition(), (Vec2{320, 360}));
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::touchPosition(0), (Vec2{})) << "no finger: nowhere";
 }
 
 TEST_F(InputTest, LosingFocusReleasesWhatWasHeld) {
