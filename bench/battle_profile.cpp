@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BattleBench.h"
+#include "platform/render/RenderSystem.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         for (const auto& child : e.children()) self(self, *child);
     };
     for (const engine::Ref<Character>& c : battle.characters) walk(walk, c->entity());
+    const auto* render = battle.world().system<engine::RenderSystem>();
+    const engine::RenderOrder::Work orderBefore = render ? render->renderOrder().work() : engine::RenderOrder::Work{};
     std::vector<engine::Vec2> before(battle.characters.size());
     long long moved = 0;
     double micros = 0;
@@ -69,6 +72,13 @@ int main(int argc, char** argv) {
         micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         for (std::size_t i = 0; i < before.size(); ++i)
             moved += battle.characters[i]->entity().position().xy() != before[i] ? 1 : 0;
+    }
+    if (render) {
+        const engine::RenderOrder::Work& w = render->renderOrder().work();
+        std::printf("draw order per frame: %.2f roots filed, %.2f renderers moved, %.2f merges (%zu renderers kept)\n",
+                    static_cast<double>(w.rootsFiled - orderBefore.rootsFiled) / steps,
+                    static_cast<double>(w.renderersMoved - orderBefore.renderersMoved) / steps,
+                    static_cast<double>(w.merges - orderBefore.merges) / steps, render->renderOrder().entries().size());
     }
     int awake = 0, contacts = 0;
     b2World& world = battle.physics->world();

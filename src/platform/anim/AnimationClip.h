@@ -33,6 +33,11 @@ struct AnimationClip {
         // Writes the track's value at `time` into out[0 .. components). Before the first key
         // it holds the first key's value, after the last the last one's. False without keys.
         bool sample(double time, AnimValue& out) const;
+        // The same, starting the search for the key from `cursor` (the first key later than the
+        // time last sampled, kept by the caller between frames): a played animation's time moves
+        // forward a little each frame, so the key is found in a step or two instead of a search.
+        // The result is the same as sample(time, out) from any cursor.
+        bool sample(double time, std::size_t& cursor, AnimValue& out) const;
     };
 
     struct EventKey {

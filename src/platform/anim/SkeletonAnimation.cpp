@@ -98,6 +98,7 @@ void SkeletonAnimation::start(std::shared_ptr<const AnimationClip> clip, int pla
     clip_ = std::move(clip);
     restHeld_ = false;
     keyedTracks_ = bound_ ? rig_.tracksOf(clip_->name) : nullptr;
+    keyCursors_.assign(clip_->tracks.size(), 0);
     time_ = 0.0;
     cyclesDone_ = 0;
     playing_ = true;
@@ -157,7 +158,7 @@ void SkeletonAnimation::queueKeyedEvents(double from, double to, std::vector<Pen
 void SkeletonAnimation::applyPose() {
     if (!clip_) return;
     if (restHeld_ && !fading_ && keyedTracks_) {
-        rig_.applyKeyed(*clip_, *keyedTracks_, time_, target_);
+        rig_.applyKeyed(*clip_, *keyedTracks_, time_, keyCursors_, target_);
         return;
     }
     rig_.sample(*clip_, time_, target_);

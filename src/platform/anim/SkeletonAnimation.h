@@ -128,7 +128,8 @@ private:
     // later frames write only the channels it keys (most of a character's parts rest in most of
     // its animations). Cleared by every play, stop and bind.
     bool restHeld_ = false;
-    const std::vector<int>* keyedTracks_ = nullptr;  // of clip_, from rig_
+    const SkeletonRig::ClipTracks* keyedTracks_ = nullptr;  // of clip_, from rig_
+    std::vector<std::size_t> keyCursors_;  // per track of clip_, for applyKeyed
 };
 
 }  // namespace engine

@@ -12,11 +12,14 @@ void SkeletonRig::bind(Entity& root, const AnimationSet& set, std::vector<std::s
     channels_.clear();
     trackChannels_.clear();
     for (const auto& [name, clip] : set.clips()) {
-        std::vector<int>& indices = trackChannels_[name];
+        ClipTracks& tracks = trackChannels_[name];
+        std::vector<int>& indices = tracks.channels;
         std::vector<std::string> reported;  // one line per missing part and animation
         for (const AnimationClip::Track& track : clip->tracks) {
             std::string problem;
-            indices.push_back(channelFor(root, track, problem));
+            const int channel = channelFor(root, track, problem);
+            if (channel >= 0 && std::find(indices.begin(), indices.end(), channel) != indices.end()) tracks.shared = true;
+            indices.push_back(channel);
             if (problem.empty() || std::find(reported.begin(), reported.end(), problem) != reported.end()) continue;
             reported.push_back(problem);
             problems.push_back("animation " + inQuotes(name) + ": " + problem);
@@ -55,26 +58,40 @@ void SkeletonRig::sample(const AnimationClip& clip, double time, Pose& out) cons
     for (std::size_t i = 0; i < channels_.size(); ++i) out[i] = channels_[i].rest;
     const auto it = trackChannels_.find(clip.name);
     if (it == trackChannels_.end()) return;
-    const std::vector<int>& indices = it->second;
+    const std::vector<int>& indices = it->second.channels;
     for (std::size_t t = 0; t < clip.tracks.size() && t < indices.size(); ++t)
         if (indices[t] >= 0) clip.tracks[t].sample(time, out[static_cast<std::size_t>(indices[t])]);
 }
 
-const std::vector<int>* SkeletonRig::tracksOf(std::string_view clipName) const {
+const SkeletonRig::ClipTracks* SkeletonRig::tracksOf(std::string_view clipName) const {
     const auto it = trackChannels_.find(clipName);
     return it == trackChannels_.end() ? nullptr : &it->second;
 }
 
-void SkeletonRig::applyKeyed(const AnimationClip& clip, const std::vector<int>& tracks, double time,
-                             Pose& scratch) const {
+void SkeletonRig::applyKeyed(const AnimationClip& clip, const ClipTracks& tracks, double time,
+                             std::vector<std::size_t>& cursors, Pose& scratch) const {
+    const std::vector<int>& channel = tracks.channels;
+    const std::size_t n = std::min(clip.tracks.size(), channel.size());
+    if (cursors.size() < n) cursors.resize(n, 0);
+    if (!tracks.shared) {
+        // One track per channel: each is sampled over its rest values and written at once.
+        for (std::size_t t = 0; t < n; ++t) {
+            if (channel[t] < 0) continue;
+            const Channel& c = channels_[static_cast<std::size_t>(channel[t])];
+            AnimValue value = c.rest;
+            clip.tracks[t].sample(time, cursors[t], value);
+            write(c, value);
+        }
+        return;
+    }
+    // Tracks sharing a channel build its value together before it is written.
     scratch.resize(channels_.size());
-    const std::size_t n = std::min(clip.tracks.size(), tracks.size());
     for (std::size_t t = 0; t < n; ++t)
-        if (tracks[t] >= 0) scratch[static_cast<std::size_t>(tracks[t])] = channels_[static_cast<std::size_t>(tracks[t])].rest;
+        if (channel[t] >= 0) scratch[static_cast<std::size_t>(channel[t])] = channels_[static_cast<std::size_t>(channel[t])].rest;
     for (std::size_t t = 0; t < n; ++t)
-        if (tracks[t] >= 0) clip.tracks[t].sample(time, scratch[static_cast<std::size_t>(tracks[t])]);
+        if (channel[t] >= 0) clip.tracks[t].sample(time, cursors[t], scratch[static_cast<std::size_t>(channel[t])]);
     for (std::size_t t = 0; t < n; ++t)
-        if (tracks[t] >= 0) write(channels_[static_cast<std::size_t>(tracks[t])], scratch[static_cast<std::size_t>(tracks[t])]);
+        if (channel[t] >= 0) write(channels_[static_cast<std::size_t>(channel[t])], scratch[static_cast<std::size_t>(channel[t])]);
 }
 
 void SkeletonRig::capture(Pose& out) const {

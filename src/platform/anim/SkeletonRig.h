@@ -32,13 +32,20 @@ public:
     // The parts' values right now (a cross-fade starts from there).
     void capture(Pose& out) const;
     void apply(const Pose& pose) const;
-    // The channel of each track of the named animation (-1: left out); nullptr when it has none.
-    // Stays valid until the next bind.
-    const std::vector<int>* tracksOf(std::string_view clipName) const;
+    // The channel of each track of one animation (-1: left out), and whether two of its tracks
+    // drive the same channel (never from a file: the loader refuses that).
+    struct ClipTracks {
+        std::vector<int> channels;
+        bool shared = false;
+    };
+    // The tracks of the named animation; nullptr when it has none. Stays valid until the next bind.
+    const ClipTracks* tracksOf(std::string_view clipName) const;
     // Writes only the channels `clip` keys, as sampled at `time` (`tracks` from tracksOf): the
     // frames after a full apply, while the other channels still hold the rest pose it wrote.
-    // `scratch` is working room.
-    void applyKeyed(const AnimationClip& clip, const std::vector<int>& tracks, double time, Pose& scratch) const;
+    // `cursors` holds each track's key cursor between frames (see Track::sample); `scratch` is
+    // working room.
+    void applyKeyed(const AnimationClip& clip, const ClipTracks& tracks, double time, std::vector<std::size_t>& cursors,
+                    Pose& scratch) const;
     static void blend(const Pose& from, const Pose& to, float weight, Pose& out);
 
     std::size_t channelCount() const { return channels_.size(); }
@@ -59,7 +66,7 @@ private:
 
     std::vector<Channel> channels_;
     // Per animation name, the channel of each of its tracks (-1: left out).
-    std::map<std::string, std::vector<int>, std::less<>> trackChannels_;
+    std::map<std::string, ClipTracks, std::less<>> trackChannels_;
 };
 
 }  // namespace engine

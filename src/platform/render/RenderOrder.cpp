@@ -26,6 +26,7 @@ void RenderOrder::refresh(const Scene& active, const Scene& persistent) {
     // Which roots are filed as they stand: same root, same scene, same build of its tree index.
     // Roots only ever join at the end of their scene's list or leave it, so the ones kept stay
     // in the same order to each other and their filed entries stay in order when renumbered.
+    ++work_.refreshes;
     seen_.assign(files_.size(), 0);  // 1: kept; 0: its entries go
     added_.clear();
     roots_.clear();
@@ -39,7 +40,11 @@ void RenderOrder::refresh(const Scene& active, const Scene& persistent) {
                 RootFile& file = *files_[previousRoots_[i]];
                 if (file.root != &root || file.scene != scene) continue;
                 cursor = i + 1;
-                if (file.stamp != index.stamp) break;
+                if (file.stamp != index.stamp) {
+                    if (!filedAlike(file, index.ofType(Renderer::staticType()))) break;
+                    ++work_.rootsRechecked;
+                    file.stamp = index.stamp;
+                }
                 file.ordinal = ordinal++;
                 seen_[previousRoots_[i]] = 1;
                 roots_.push_back(previousRoots_[i]);
@@ -65,6 +70,7 @@ void RenderOrder::refresh(const Scene& active, const Scene& persistent) {
             files_[slot] = std::move(file);
             seen_[slot] = 2;  // new: filed below
             roots_.push_back(slot);
+            ++work_.rootsFiled;
             fileRoot(*files_[slot], slot, index.ofType(Renderer::staticType()), added_);
         });
     }
@@ -73,6 +79,7 @@ void RenderOrder::refresh(const Scene& active, const Scene& persistent) {
     previousRoots_.swap(roots_);
 
     if (changed) {
+        ++work_.merges;
         std::erase_if(entries_, [&](const Entry& e) { return seen_[e.root] == 0; });
         for (std::uint32_t slot = 0; slot < seen_.size(); ++slot) {
             if (seen_[slot] != 0 || !files_[slot]) continue;
@@ -95,6 +102,8 @@ void RenderOrder::refresh(const Scene& active, const Scene& persistent) {
     for (const Entry& e : entries_)
         if (e.renderer->sortingOrder != e.key) added_.push_back(e);
     if (added_.empty()) return;
+    work_.renderersMoved += added_.size();
+    ++work_.merges;
     std::erase_if(entries_, [](const Entry& e) { return e.renderer->sortingOrder != e.key; });
     for (Entry& e : added_) e.key = e.renderer->sortingOrder;
     const auto less = [this](const Entry& a, const Entry& b) { return before(a, b); };
@@ -103,6 +112,27 @@ void RenderOrder::refresh(const Scene& active, const Scene& persistent) {
     merged_.reserve(entries_.size() + added_.size());
     std::merge(entries_.begin(), entries_.end(), added_.begin(), added_.end(), std::back_inserter(merged_), less);
     entries_.swap(merged_);
+}
+
+bool RenderOrder::filedAlike(const RootFile& file, const std::vector<Component*>& renderers) {
+    if (renderers.size() != file.renderers.size()) return false;
+    for (std::size_t i = 0; i < renderers.size(); ++i)
+        if (renderers[i] != file.renderers[i]) return false;
+    probe_.root = file.root;
+    probe_.watchers.clear();
+    probe_.renderers.clear();
+    probe_.lists.clear();
+    probeEntries_.clear();
+    fileRoot(probe_, 0, renderers, probeEntries_);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const auto [first, count] = file.lists[i];
+        const auto [probeFirst, probeCount] = probe_.lists[i];
+        if (count != probeCount ||
+            !std::equal(file.watchers.begin() + first, file.watchers.begin() + first + count,
+                        probe_.watchers.begin() + probeFirst))
+            return false;
+    }
+    return true;
 }
 
 void RenderOrder::fileRoot(RootFile& file, std::uint32_t slot, const std::vector<Component*>& renderers,
@@ -128,6 +158,8 @@ void RenderOrder::fileRoot(RootFile& file, std::uint32_t slot, const std::vector
     for (Component* c : renderers) {
         auto* renderer = static_cast<Renderer*>(c);
         const auto [first, count] = listOf(listOf, renderer->entity());
+        file.renderers.push_back(renderer);
+        file.lists.emplace_back(first, count);
         out.push_back({renderer, renderer->sortingOrder, slot, rank++, first, count,
                        count > 0 ? file.watchers[first] : nullptr});
     }

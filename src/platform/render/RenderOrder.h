@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Renderer.h"
@@ -37,6 +38,20 @@ public:
     // changed: one look at each root and at each renderer's sortingOrder.
     void refresh(const Scene& active, const Scene& persistent);
 
+    // What refresh() has done so far: roots filed (anew or again, each a walk of its renderers),
+    // roots whose tree index was built again but whose renderers and followed entities came out
+    // as filed (kept, nothing merged: a component that only started or found it has no hook of a
+    // kind changes no picture), renderers moved for a new sortingOrder, and merges of the kept
+    // order with either. A refresh with nothing changed adds none of them.
+    struct Work {
+        std::uint64_t refreshes = 0;
+        std::uint64_t rootsFiled = 0;
+        std::uint64_t rootsRechecked = 0;
+        std::uint64_t renderersMoved = 0;
+        std::uint64_t merges = 0;
+    };
+    const Work& work() const { return work_; }
+
     std::span<const Entry> entries() const { return entries_; }
     std::span<Entity* const> watchers(const Entry& entry) const {
         const RootFile& file = *files_[entry.root];
@@ -50,9 +65,14 @@ private:
         std::uint64_t stamp = 0;  // of the root's tree index it was filed from
         std::uint32_t ordinal = 0;
         std::vector<Entity*> watchers;
+        // In rank order: each renderer filed and its list in watchers (first, count).
+        std::vector<Renderer*> renderers;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> lists;
     };
 
     bool before(const Entry& a, const Entry& b) const;
+    // Whether filing the root again from `renderers` would give what `file` holds.
+    bool filedAlike(const RootFile& file, const std::vector<Component*>& renderers);
     void fileRoot(RootFile& file, std::uint32_t slot, const std::vector<Component*>& renderers,
                   std::vector<Entry>& out);
 
@@ -60,11 +80,14 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> previousRoots_;  // the slots in root order, as last refreshed
     std::vector<Entry> entries_;
+    Work work_;
     // Scratch of refresh().
     std::vector<std::uint32_t> seen_;
     std::vector<std::uint32_t> roots_;
     std::vector<Entry> added_;
     std::vector<Entry> merged_;
+    RootFile probe_;  // filedAlike's
+    std::vector<Entry> probeEntries_;
 };
 
 }  // namespace engine

@@ -56,6 +56,8 @@ public:
     void setHeadlessSize(int width, int height);
     // The active and enabled renderers in the order they draw, as the scenes stand now.
     std::vector<Renderer*> drawOrder();
+    // The kept order as the last frame left it (its work counts, for tests and benchmarks).
+    const RenderOrder& renderOrder() const { return order_; }
 
 private:
     struct OverlayEntry {

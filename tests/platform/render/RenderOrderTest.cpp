@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -147,6 +148,54 @@ INSTANTIATE_TEST_SUITE_P(
                    rendererOf(*f.roots[2]).sortingOrder = -5;
                }}),
     changeName);
+
+// The order is filed again only where something changed: frames without a change file no root and
+// move no renderer; a change files the roots it touched (or moves the renderer whose order was
+// set), and the order is the sorted one after it.
+TEST_F(RenderOrderTest, OnlyAChangeFilesAgainAndOnlyWhereItHappened) {
+    const auto work = [&] { return render_test::renderSystem(tw.world()).renderOrder().work(); };
+    const engine::RenderOrder::Work calm = work();
+    tw.frames(5);
+    EXPECT_EQ(work().refreshes, calm.refreshes + 5);
+    EXPECT_EQ(work().rootsFiled, calm.rootsFiled) << "frames without a change filed a root";
+    EXPECT_EQ(work().renderersMoved, calm.renderersMoved);
+    EXPECT_EQ(work().merges, calm.merges);
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::uint64_t rootsFiled, renderersMoved, merges;
+    };
+    const std::vector<Step> steps{
+        {"a sorting order set", [&] { rendererOf(part(0, 1)).sortingOrder = 9; }, 0, 1, 1},
+        {"the same sorting order set again", [&] { rendererOf(part(0, 1)).sortingOrder = 9; }, 0, 0, 0},
+        {"a part moved to another tree", [&] { part(1, 0).setParent(roots[2]); }, 2, 0, 1},
+        {"a renderer added",
+         [&] {
+             auto& line = part(2, 1).addComponent<engine::LineRenderer>();
+             line.positions = {{0, 0}, {1, 1}};
+             line.sortingOrder = -3;
+         },
+         1, 0, 1},
+        {"a new tree", [&] { add(tw.world().createEntity("Late"), 1); }, 1, 0, 1},
+        {"a tree destroyed", [&] { roots[0]->destroy(); }, 0, 0, 1},
+        {"a renderer disabled", [&] { rendererOf(part(1, 1)).setEnabled(false); }, 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        const engine::RenderOrder::Work before = work();
+        step.apply();
+        tw.frames(2);  // a destruction takes effect at the end of the first
+        expectKeptOrderIsSorted(step.change);
+        const engine::RenderOrder::Work after = work();
+        EXPECT_EQ(after.rootsFiled - before.rootsFiled, step.rootsFiled) << step.change;
+        EXPECT_EQ(after.renderersMoved - before.renderersMoved, step.renderersMoved) << step.change;
+        EXPECT_EQ(after.merges - before.merges, step.merges) << step.change;
+        const engine::RenderOrder::Work settled = work();
+        tw.frames(2);
+        EXPECT_EQ(work().rootsFiled, settled.rootsFiled) << "after " << step.change << ", frames filed again";
+        EXPECT_EQ(work().merges, settled.merges) << "after " << step.change << ", frames merged again";
+    }
+}
 
 // Many changes of every kind in a row, with and without frames between them.
 TEST_F(RenderOrderTest, TheKeptOrderFollowsAMixOfChanges) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/engine/Log.h"
 
@@ -12,19 +13,99 @@ namespace engine {
 
 namespace {
 
+// SDL_mixer's functions the device calls. Outside the browser SDL_mixer is opened when the sound
+// device is (on the worker thread that opens it), not linked: it brings some twenty libraries of
+// its own (its codecs, fluidsynth, jack, glib...) that the game never uses, and loaded with the
+// program they would slow every start before its first frame, the loading of the GL driver after
+// them included. A system without SDL_mixer then only runs silent.
+struct Mixer {
+    int (*openAudioDevice)(int, Uint16, int, int, const char*, int) = nullptr;
+    int (*allocateChannels)(int) = nullptr;
+    int (*masterVolume)(int) = nullptr;
+    int (*haltChannel)(int) = nullptr;
+    void (*freeChunk)(Mix_Chunk*) = nullptr;
+    void (*closeAudio)() = nullptr;
+    Mix_Chunk* (*quickLoadRaw)(Uint8*, Uint32) = nullptr;
+    int (*volume)(int, int) = nullptr;
+    int (*playChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    void (*pause)(int) = nullptr;
+    void (*resume)(int) = nullptr;
+    int (*playing)(int) = nullptr;
+};
+
+#ifdef HOOKBRIDGE_MIXER_LINKED
+Mixer loadMixer(std::string&) {
+    return {Mix_OpenAudioDevice, Mix_AllocateChannels, Mix_MasterVolume, Mix_HaltChannel, Mix_FreeChunk,
+            Mix_CloseAudio,      Mix_QuickLoad_RAW,    Mix_Volume,       Mix_PlayChannelTimed, Mix_Pause,
+            Mix_Resume,          Mix_Playing};
+}
+#else
+template <class F>
+bool find(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return out != nullptr;
+}
+
+Mixer loadMixer(std::string& problem) {
+#if defined(_WIN32)
+    const char* const file = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+    const char* const file = "libSDL2_mixer-2.0.0.dylib";
+#else
+    const char* const file = "libSDL2_mixer-2.0.so.0";
+#endif
+    void* library = SDL_LoadObject(file);  // kept for the whole run
+    if (!library) {
+        problem = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
+        return {};
+    }
+    Mixer m;
+    const bool all = find(library, "Mix_OpenAudioDevice", m.openAudioDevice) &&
+                     find(library, "Mix_AllocateChannels", m.allocateChannels) &&
+                     find(library, "Mix_MasterVolume", m.masterVolume) && find(library, "Mix_HaltChannel", m.haltChannel) &&
+                     find(library, "Mix_FreeChunk", m.freeChunk) && find(library, "Mix_CloseAudio", m.closeAudio) &&
+                     find(library, "Mix_QuickLoad_RAW", m.quickLoadRaw) && find(library, "Mix_Volume", m.volume) &&
+                     find(library, "Mix_PlayChannelTimed", m.playChannelTimed) && find(library, "Mix_Pause", m.pause) &&
+                     find(library, "Mix_Resume", m.resume) && find(library, "Mix_Playing", m.playing);
+    if (!all) {
+        problem = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
+        return {};
+    }
+    return m;
+}
+#endif
+
+// Loaded once, by the first opening (whichever thread it runs on); a device exists only once it
+// has, so the device's own calls find it loaded.
+const Mixer* mixer(std::string& problem) {
+    static std::string loadProblem;
+    static const Mixer loaded = loadMixer(loadProblem);
+    if (!loaded.openAudioDevice) {
+        problem = loadProblem;
+        return nullptr;
+    }
+    return &loaded;
+}
+const Mixer& mix() {
+    std::string unused;
+    return *mixer(unused);
+}
+
 constexpr int kFirstChannels = 16;
 constexpr int kMostChannels = 256;
 constexpr int kBufferFrames = 1024;  // about 23 ms at 44.1 kHz: short enough for taps to feel instant
 
 bool openMixer(AudioFormat format, std::string& problem) {
+    const Mixer* m = mixer(problem);
+    if (!m) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = SDL_GetError();
         return false;
     }
     // No changes allowed: SDL converts for the hardware, so clips rendered at this layout play
     // as they are.
-    if (Mix_OpenAudioDevice(format.frequency, AUDIO_S16SYS, format.channels, kBufferFrames, nullptr, 0) != 0) {
-        problem = Mix_GetError();
+    if (m->openAudioDevice(format.frequency, AUDIO_S16SYS, format.channels, kBufferFrames, nullptr, 0) != 0) {
+        problem = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -64,9 +145,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::openDummy(const std::string& fir
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::opened() {
     const AudioFormat format;
-    Mix_AllocateChannels(kFirstChannels);
+    mix().allocateChannels(kFirstChannels);
     // The master stays at full level: group gains reach every channel through Mix_Volume.
-    Mix_MasterVolume(MIX_MAX_VOLUME);
+    mix().masterVolume(MIX_MAX_VOLUME);
     const char* driver = SDL_GetCurrentAudioDriver();
     return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(driver ? driver : "sdl", format));
 }
@@ -75,10 +156,10 @@ SdlAudioDevice::SdlAudioDevice(std::string driver, AudioFormat format)
     : driver_(std::move(driver)), format_(format), channels_(kFirstChannels, 0) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
-    Mix_HaltChannel(-1);
-    for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
+    mix().haltChannel(-1);
+    for (auto& [clip, chunk] : chunks_) mix().freeChunk(chunk.chunk);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix().closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -91,9 +172,9 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const AudioClipPtr& clip) {
     const std::vector<std::int16_t>& samples = clip->samples();
     // SDL_mixer only reads the samples; the clip kept beside the chunk keeps them alive.
     auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+    Mix_Chunk* chunk = mix().quickLoadRaw(bytes, static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
     if (!chunk) {
-        Log::warning("Audio clip " + clip->path() + " cannot be played: " + Mix_GetError());
+        Log::warning("Audio clip " + clip->path() + " cannot be played: " + SDL_GetError());
         return nullptr;
     }
     chunks_[clip.get()] = Chunk{clip, chunk};
@@ -105,7 +186,7 @@ int SdlAudioDevice::freeChannel() {
         if (channels_[i] == 0) return static_cast<int>(i);
     const int have = channelCount();
     if (have >= kMostChannels) return -1;
-    const int now = Mix_AllocateChannels(std::min(kMostChannels, have * 2));
+    const int now = mix().allocateChannels(std::min(kMostChannels, have * 2));
     channels_.resize(static_cast<std::size_t>(std::max(now, have)), 0);
     return now > have ? have : -1;
 }
@@ -134,9 +215,9 @@ bool SdlAudioDevice::play(VoiceId id, const AudioClipPtr& clip, bool loop, float
         return false;
     }
     // The level is set before the sound starts, so it never begins with a burst at full volume.
-    Mix_Volume(channel, mixVolume(gain));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        Log::warning("Audio clip " + clip->path() + " cannot be played: " + Mix_GetError());
+    mix().volume(channel, mixVolume(gain));
+    if (mix().playChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
+        Log::warning("Audio clip " + clip->path() + " cannot be played: " + SDL_GetError());
         return false;
     }
     channels_[static_cast<std::size_t>(channel)] = id;
@@ -164,14 +245,14 @@ void SdlAudioDevice::stop(VoiceId voice) {
     if (waiting_.erase(voice)) return;
     const auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    Mix_HaltChannel(it->second.channel);
+    mix().haltChannel(it->second.channel);
     channels_[static_cast<std::size_t>(it->second.channel)] = 0;
     voices_.erase(it);
 }
 
 void SdlAudioDevice::setGain(VoiceId voice, float gain) {
     if (const auto w = waiting_.find(voice); w != waiting_.end()) w->second.gain = gain;
-    if (const Voice* v = find(voice)) Mix_Volume(v->channel, mixVolume(gain));
+    if (const Voice* v = find(voice)) mix().volume(v->channel, mixVolume(gain));
 }
 
 void SdlAudioDevice::setPaused(VoiceId voice, bool paused) {
@@ -183,15 +264,15 @@ void SdlAudioDevice::setPaused(VoiceId voice, bool paused) {
     if (it == voices_.end() || it->second.paused == paused) return;
     it->second.paused = paused;
     if (paused)
-        Mix_Pause(it->second.channel);
+        mix().pause(it->second.channel);
     else
-        Mix_Resume(it->second.channel);
+        mix().resume(it->second.channel);
 }
 
 bool SdlAudioDevice::finished(VoiceId voice) const {
     if (waiting_.count(voice)) return false;
     const Voice* v = find(voice);
-    return !v || (!v->paused && Mix_Playing(v->channel) == 0);
+    return !v || (!v->paused && mix().playing(v->channel) == 0);
 }
 
 const SdlAudioDevice::Voice* SdlAudioDevice::find(VoiceId voice) const {
