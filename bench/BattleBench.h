@@ -12,7 +12,7 @@
 
 #include "app/GameTypes.h"
 #include "characters/Character.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/EngineModules.h"
 #include "platform/engine/Resources.h"

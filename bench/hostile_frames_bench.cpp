@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/App.h"
 #include "platform/engine/DataFolder.h"

@@ -9,9 +9,9 @@
 
 #include "app/GameTypes.h"
 #include "app/LevelProbe.h"
-#include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelEditorScreen.h"
+#include "level/GameManager.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/EngineModules.h"
@@ -207,12 +207,12 @@ int runGame(int argc, char** argv) {
 
     engine::App app(options.app);
     const auto checkRequest = [&](engine::World& world) { return startRequestCanBeMet(world, options); };
-    return app.run([&](engine::World&) {
+    return app.run([&](engine::World& world) {
         if (LevelProbe::enabled()) LevelProbe::install();
         // As a player's run would: scene 0 with its managers first, then the requested scene.
         if (!options.scene.empty()) {
-            if (!engine::World::current().scenes().loadScene(options.scene)) {
-                app.quit(2);
+            if (!world.scenes().loadScene(options.scene)) {
+                world.requestQuit(2);
                 return;
             }
             // Levels (by name or as a level file) go through the game manager like a played level;

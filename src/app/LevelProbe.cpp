@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "hazards/HazardHits.h"
 #include "level/CheckpointManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "level/PhaseOrder.h"

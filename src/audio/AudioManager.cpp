@@ -25,11 +25,11 @@ void AudioManager::onCreate() {
     if (DataGateway::player) {
         FirsttimeInit();
     } else {
-        dataReady_ = DataGateway::DataIsReady.subscribe([this] { FirsttimeInit(); });
+        dataReady_ = DataGateway::DataIsReady.listen([this] { FirsttimeInit(); });
     }
 }
 
-void AudioManager::onDestroy() { DataGateway::DataIsReady.unsubscribe(dataReady_); }
+void AudioManager::onDestroy() { dataReady_.reset(); }
 
 engine::AudioMixer* AudioManager::mixer() const {
     return mainAudioMixer ? mainAudioMixer.get() : engine::AudioMixer::main().get();

@@ -55,7 +55,7 @@ private:
     float restVolume(const engine::AudioSource& source) const;
     bool isLatest(std::uint64_t transition) const { return transition == latestTransition_; }
 
-    engine::Subscription dataReady_;
+    engine::ScopedSubscription<> dataReady_;
     float musicRestVolume_ = 1.0f;
     std::uint64_t latestTransition_ = 0;
     std::uint64_t fadingTransition_ = 0;  // the transition a running fade belongs to

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"

@@ -96,9 +96,9 @@ void Character::firstTimeInit() {
 
     if (engine::SkeletonAnimation* anim = armature.get()) {
         completeSubscription_ =
-            anim->complete.subscribe([this](const std::string& name) { AnimationHandler("complete", name); });
+            anim->complete.listen([this](const std::string& name) { AnimationHandler("complete", name); });
         loopCompleteSubscription_ =
-            anim->loopComplete.subscribe([this](const std::string& name) { AnimationHandler("loopComplete", name); });
+            anim->loopComplete.listen([this](const std::string& name) { AnimationHandler("loopComplete", name); });
     }
 
     if (engine::Rigidbody2D* body = rigid.get()) body->setBodyType(engine::RigidbodyType2D::Kinematic);
@@ -239,10 +239,8 @@ void Character::onLeaveView() {
 void Character::onDestroy() {
     // The registry's neighbour grid follows this entity's moves; it is not listed from now on.
     entity().setTransformWatcher(nullptr);
-    if (engine::SkeletonAnimation* anim = armature.get()) {
-        anim->complete.unsubscribe(completeSubscription_);
-        anim->loopComplete.unsubscribe(loopCompleteSubscription_);
-    }
+    completeSubscription_.reset();
+    loopCompleteSubscription_.reset();
 }
 
 // ---- movement -------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ArmyType.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Event.h"
@@ -165,6 +165,6 @@ private:
     bool deathHandled_ = false;
     // The hurt effect shown on the last blow, replayed on the next (see FlashFx::KeepForReuse).
     engine::Ref<FlashFx> hurtVfx_;
-    engine::Subscription completeSubscription_;
-    engine::Subscription loopCompleteSubscription_;
+    engine::ScopedSubscription<const std::string&> completeSubscription_;
+    engine::ScopedSubscription<const std::string&> loopCompleteSubscription_;
 };

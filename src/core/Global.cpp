@@ -21,10 +21,10 @@ const std::map<int, float> Global::GoldChestRate{
     {10, 0.2f}, {20, 0.2f}, {30, 0.25f}, {40, 0.25f}, {50, 0.3f},
 };
 
-const std::map<RewardChest::ChestSize, float> Global::ChestSizeContain{
-    {RewardChest::ChestSize::SMALL, 1.0f},
-    {RewardChest::ChestSize::MEDIUM, 1.5f},
-    {RewardChest::ChestSize::BIG, 2.0f},
+const std::map<RewardChestSize, float> Global::ChestSizeContain{
+    {RewardChestSize::SMALL, 1.0f},
+    {RewardChestSize::MEDIUM, 1.5f},
+    {RewardChestSize::BIG, 2.0f},
 };
 
 std::map<Global::FlashFx, engine::TemplatePtr> Global::FlashFxCache;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ArmyType.h"
-#include "level/RewardChest.h"
+#include "core/RewardChestSize.h"
 #include "platform/engine/Entity.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
@@ -37,7 +37,7 @@ public:
     static const std::map<int, float> GoldRewardRate;
     static const std::map<int, float> GoldChestRate;
     // A chest's weight when a level's chest gold is shared among its chests.
-    static const std::map<RewardChest::ChestSize, float> ChestSizeContain;
+    static const std::map<RewardChestSize, float> ChestSizeContain;
 
     // Effect templates already loaded; they are loaded on first use and kept for the whole run.
     static std::map<FlashFx, engine::TemplatePtr> FlashFxCache;

@@ -2,11 +2,11 @@
 
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
-#include "ui/UiManager.h"
 
 std::unique_ptr<PlayerDataGateway> DataGateway::player;
 std::unique_ptr<ArmyDataGateway> DataGateway::army;
 engine::Event<> DataGateway::DataIsReady;
+engine::Event<> DataGateway::ProgressNotSaved;
 
 void DataGateway::Init() {
     toldNotSaved_ = false;
@@ -27,5 +27,5 @@ void DataGateway::warnProgressNotSaved(const std::string& reason) {
     if (toldNotSaved_) return;
     toldNotSaved_ = true;
     engine::Log::warning("Progress will not be saved: " + reason);
-    if (engine::World::exists() && UiManager::hasInstance()) UiManager::Instance().showInfoPopup(kProgressNotSaved);
+    ProgressNotSaved.raise();
 }

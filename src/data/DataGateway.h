@@ -26,9 +26,14 @@ public:
     // many runs in a row (the test suite) starts each from nothing.
     static void Reset();
 
+    // Raised once per run when progress stops being saved (see warnProgressNotSaved): the
+    // interface listens and tells the player, so the saved data need not know the interface.
+    static engine::Event<> ProgressNotSaved;
+
     // A data folder the game cannot write to (read-only, not creatable, a file): the player is
-    // told once per run, with an info popup, that progress will not be saved; the reason is
-    // logged, and the game plays on with its records in memory.
+    // told once per run (ProgressNotSaved, which the interface shows as an info popup) that
+    // progress will not be saved; the reason is logged, and the game plays on with its records
+    // in memory.
     static void warnProgressNotSaved(const std::string& reason);
     static constexpr const char* kProgressNotSaved =
         "Your progress will not be saved: the game cannot write to its data folder.";

@@ -105,11 +105,11 @@ void clampLoaded(PlayerData& data, std::vector<std::string>& notes) {
         data.armyLimit = start;
     }
     DataManager::clampField("armyLimit", data.armyLimit, 0, PlayerData::kMostArmyLimit, notes);
-    std::vector<Tutorial::id> kept;
-    for (const Tutorial::id id : data.watchedTutorial) {
+    std::vector<TutorialId> kept;
+    for (const TutorialId id : data.watchedTutorial) {
         const int number = static_cast<int>(id);
-        const bool known = number >= static_cast<int>(Tutorial::id::mainmenu_1) &&
-                           number <= static_cast<int>(Tutorial::id::ingame_2);
+        const bool known = number >= static_cast<int>(TutorialId::mainmenu_1) &&
+                           number <= static_cast<int>(TutorialId::ingame_2);
         if (!known) {
             notes.push_back("field \"watchedTutorial\" held the unknown tutorial " + std::to_string(number) +
                             ", dropped");

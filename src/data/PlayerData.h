@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Tutorial.h"
+#include "data/TutorialId.h"
 
 // What the player achieved in one level won, the best of every victory there: the chests whose
 // gold was taken out of the chests the level holds, the soldiers that reached the end out of
@@ -41,7 +41,7 @@ struct PlayerData final {
     bool music = true;
     bool sound = true;
     // In the order they were first watched, each at most once.
-    std::vector<Tutorial::id> watchedTutorial;
+    std::vector<TutorialId> watchedTutorial;
     // One entry per level won, in the order they were first won. A profile saved before results
     // were kept has none: its levels below `level` are won without a result.
     std::vector<LevelResult> levelResults;

@@ -33,13 +33,13 @@ bool PlayerDataGateway::addArmySlot(int price) {
     return true;
 }
 
-void PlayerDataGateway::AddWatchedTut(Tutorial::id id) {
+void PlayerDataGateway::AddWatchedTut(TutorialId id) {
     if (CheckIsTutWatched(id)) return;
     data.watchedTutorial.push_back(id);
     save();
 }
 
-bool PlayerDataGateway::CheckIsTutWatched(Tutorial::id id) const {
+bool PlayerDataGateway::CheckIsTutWatched(TutorialId id) const {
     return std::find(data.watchedTutorial.begin(), data.watchedTutorial.end(), id) != data.watchedTutorial.end();
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/PlayerData.h"
+#include "data/TutorialId.h"
 #include "platform/engine/Event.h"
-#include "ui/Tutorial.h"
 
 // The one way the game reads and changes the player profile. Gold, slots and tutorials reach the
 // disk at once; level and sound switches wait for the caller's save().
@@ -45,6 +45,6 @@ public:
     // A victory's result: each count keeps the best of this one and those before; saves.
     void recordLevelResult(const LevelResult& result);
 
-    void AddWatchedTut(Tutorial::id id);
-    bool CheckIsTutWatched(Tutorial::id id) const;
+    void AddWatchedTut(TutorialId id);
+    bool CheckIsTutWatched(TutorialId id) const;
 };

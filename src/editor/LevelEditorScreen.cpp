@@ -7,13 +7,11 @@
 #include <filesystem>
 #include <fmt/format.h>
 
-#include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/EditorUi.h"
 #include "editor/LevelRehearsal.h"
 #include "editor/MyLevels.h"
-#include "platform/input/Clipboard.h"
-#include "ui/UiManager.h"
+#include "level/GameManager.h"
 #include "level/LevelValidator.h"
 #include "platform/engine/App.h"
 #include "platform/engine/DataFolder.h"
@@ -23,10 +21,12 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/input/Clipboard.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "puzzle/RopeBridge.h"
+#include "ui/UiManager.h"
 
 using nlohmann::json;
 using engine::Vec2;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/EditorUi.h"
 #include "editor/LevelEditorScreen.h"
+#include "level/GameManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"

@@ -1,8 +1,8 @@
 #include "hazards/BulletsThower.h"
 
 #include "characters/Bullets.h"
-#include "core/GameManager.h"
 #include "core/Timer.h"
+#include "level/GameManager.h"
 #include "platform/engine/World.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "hazards/LaserTrap.h"
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
 #include "hazards/HazardHits.h"
+#include "level/GameManager.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"

@@ -1,8 +1,8 @@
 #include "hazards/SpawnObjectsTrap.h"
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "hazards/HazardHits.h"
+#include "level/GameManager.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider2D.h"

@@ -1,10 +1,10 @@
 #include "hazards/Trap.h"
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/Timer.h"
 #include "hazards/HazardHits.h"
+#include "level/GameManager.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -33,12 +33,12 @@ void Trap::onStart() {
     timer.isOneShot = true;
     if (!armature) armature = entity().getComponentInChildren<engine::SkeletonAnimation>();
     if (engine::SkeletonAnimation* anim = armature.get()) {
-        loopCompleteSubscription_ = anim->loopComplete.subscribe(
+        loopCompleteSubscription_ = anim->loopComplete.listen(
             [this](const std::string& name) { _OnAnimationEventHandler("loopComplete", name); });
         // The animation runtime ends a single play with "complete" alone, no "loopComplete":
         // listening to loops only would leave the trap deadly for ever after its first strike.
         completeSubscription_ =
-            anim->complete.subscribe([this](const std::string& name) { _OnAnimationEventHandler("complete", name); });
+            anim->complete.listen([this](const std::string& name) { _OnAnimationEventHandler("complete", name); });
     }
     timer.Connect(&entity(), "StartActive");
     StartIdle();
@@ -73,8 +73,6 @@ void Trap::onTriggerEnter(engine::Collider2D& other) {
 }
 
 void Trap::onDestroy() {
-    if (engine::SkeletonAnimation* anim = armature.get()) {
-        anim->loopComplete.unsubscribe(loopCompleteSubscription_);
-        anim->complete.unsubscribe(completeSubscription_);
-    }
+    loopCompleteSubscription_.reset();
+    completeSubscription_.reset();
 }

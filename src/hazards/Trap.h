@@ -44,6 +44,6 @@ protected:
     void onDestroy() override;
 
 private:
-    engine::Subscription loopCompleteSubscription_;
-    engine::Subscription completeSubscription_;
+    engine::ScopedSubscription<const std::string&> loopCompleteSubscription_;
+    engine::ScopedSubscription<const std::string&> completeSubscription_;
 };

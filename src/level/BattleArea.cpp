@@ -4,7 +4,7 @@
 
 #include "characters/Character.h"
 #include "core/ArmyWeaponType.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/engine/World.h"
 

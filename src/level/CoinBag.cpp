@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Time.h"

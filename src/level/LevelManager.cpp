@@ -9,12 +9,12 @@
 
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
 #include "editor/LevelRehearsal.h"
 #include "level/BattleArea.h"
+#include "level/GameManager.h"
 #include "level/LevelOutcome.h"
 #include "level/PhaseManager.h"
 #include "level/PhaseOrder.h"

@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
 #include "data/PlayerDataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "editor/LevelRehearsal.h"
 #include "level/BattleArea.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/StartBattlePhasePopup.h"
 #include "platform/engine/Log.h"

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/RewardChestSize.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Reflect.h"
@@ -17,7 +18,7 @@ class SpriteRenderer;
 class RewardChest final : public engine::Component {
     ENGINE_COMPONENT(RewardChest, engine::Component)
 public:
-    enum class ChestSize { SMALL = 0, MEDIUM = 1, BIG = 2 };
+    using ChestSize = RewardChestSize;
 
     // Shown for a size whose picture the template leaves empty.
     static constexpr const char* kDefaultChestSpritePath = "Sprites/Chest-default";

@@ -1,7 +1,7 @@
 #include "level/StartBattlePhasePopup.h"
 
-#include "core/GameManager.h"
 #include "level/BattleArea.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Time.h"
@@ -14,15 +14,11 @@ void StartBattlePhasePopup::reflect(engine::Reflect<StartBattlePhasePopup>& r) {
 void StartBattlePhasePopup::onEnable() {
     Show();
     shownFor_ = 0.0f;
-    if (startButton && !subscribedButton_) {
-        subscribedButton_ = startButton;
-        startClick_ = startButton->onClick.subscribe([this] { OnStartButtonPressed(); });
-    }
+    if (startButton && !startClick_.active()) startClick_ = startButton->onClick.listen([this] { OnStartButtonPressed(); });
 }
 
 void StartBattlePhasePopup::onDisable() {
-    if (subscribedButton_) subscribedButton_->onClick.unsubscribe(startClick_);
-    subscribedButton_.reset();
+    startClick_.reset();
 }
 
 void StartBattlePhasePopup::onFrame() {

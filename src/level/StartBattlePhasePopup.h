@@ -35,7 +35,6 @@ protected:
     void onFrame() override;
 
 private:
-    engine::Subscription startClick_;
-    engine::Ref<engine::UIButton> subscribedButton_;
+    engine::ScopedSubscription<> startClick_;
     float shownFor_ = 0.0f;
 };

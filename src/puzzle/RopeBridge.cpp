@@ -7,8 +7,8 @@
 
 #include "characters/Character.h"
 #include "core/EventInvoker.h"
-#include "core/GameManager.h"
 #include "level/CheckpointManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Layers.h"
@@ -45,9 +45,8 @@ void RopeBridge::onStart() {
     mainCam = engine::Camera::main();
     if (engine::Collider2D* hook = hookCollider.get()) hookDragger = hook->entity().getComponent<DragableObject>();
     if (EventInvoker* events = hookEvent.get()) {
-        enterToken_ = events->OnEventTriggerEnter2D.subscribe(this, &RopeBridge::_OnHookTriggerEnter2D);
-        exitToken_ = events->OnEventTriggerExit2D.subscribe(this, &RopeBridge::_OnHookTriggerExit2D);
-        subscribedTo_ = events;
+        enterToken_ = events->OnEventTriggerEnter2D.listen(this, &RopeBridge::_OnHookTriggerEnter2D);
+        exitToken_ = events->OnEventTriggerExit2D.listen(this, &RopeBridge::_OnHookTriggerExit2D);
     }
     paintHook(kHookFree);
     ownPhase_ = entity().getComponentInParent<PhaseManager>();
@@ -75,12 +74,10 @@ void RopeBridge::updateHookParking() {
 }
 
 void RopeBridge::onDestroy() {
-    // The hook is a child of the rope and may be gone first; then its events went with it.
-    if (EventInvoker* events = subscribedTo_.get()) {
-        events->OnEventTriggerEnter2D.unsubscribe(enterToken_);
-        events->OnEventTriggerExit2D.unsubscribe(exitToken_);
-    }
-    subscribedTo_.reset();
+    // The hook is a child of the rope and may be gone first; then its events went with it, and
+    // the scoped subscriptions have nothing to undo.
+    enterToken_.reset();
+    exitToken_.reset();
 }
 
 void RopeBridge::onPhysicsStep() { updateRope(); }

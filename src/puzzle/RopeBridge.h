@@ -121,7 +121,6 @@ private:
     bool phaseStarted_ = false;
     bool noticeUp_ = false;  // this rope has the move notice showing
 
-    engine::Ref<EventInvoker> subscribedTo_;
-    engine::Subscription enterToken_{};
-    engine::Subscription exitToken_{};
+    engine::ScopedSubscription<engine::Collider2D&> enterToken_;
+    engine::ScopedSubscription<engine::Collider2D&> exitToken_;
 };

@@ -1,6 +1,6 @@
 #include "services/AdsButton.h"
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "services/AdsManager.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Log.h"

@@ -1,6 +1,6 @@
 #include "ui/BackKeyHandler.h"
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/input/Input.h"
 #include "ui/UiManager.h"

@@ -4,11 +4,11 @@
 
 void ButtonUI::onCreate() {
     button_ = entity().getComponent<engine::UIButton>();
-    if (button_) click_ = button_->onClick.subscribe([this] { PlayClickSound(); });
+    if (button_) click_ = button_->onClick.listen([this] { PlayClickSound(); });
 }
 
 void ButtonUI::onDestroy() {
-    if (button_) button_->onClick.unsubscribe(click_);
+    click_.reset();
 }
 
 void ButtonUI::PlayClickSound() { AudioManager::Instance().playUiSound("button"); }

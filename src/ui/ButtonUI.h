@@ -16,5 +16,5 @@ protected:
 
 private:
     engine::Ref<engine::UIButton> button_;
-    engine::Subscription click_;
+    engine::ScopedSubscription<> click_;
 };

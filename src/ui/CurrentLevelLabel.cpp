@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 
 void CurrentLevelLabel::onFrame() {
     auto* label = entity().getComponent<engine::UIText>();

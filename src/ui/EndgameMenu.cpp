@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/render/Screen.h"

@@ -1,8 +1,8 @@
 #include "ui/GameSettingMenu.h"
 
 #include "audio/AudioManager.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "ui/UiManager.h"
 
@@ -23,17 +23,17 @@ void GameSettingMenu::Init() {
     musicEnableButton = child<engine::UIToggle>("MusicEnableButton");
     soundEnableButton = child<engine::UIToggle>("SoundEnableButton");
     MainMenuButton = child<engine::UIButton>("MainMenuButton");
-    if (MainMenuButton) mainMenuClick_ = MainMenuButton->onClick.subscribe([this] { OnMainMenuButtonPressed(); });
+    if (MainMenuButton) mainMenuClick_ = MainMenuButton->onClick.listen([this] { OnMainMenuButtonPressed(); });
     if (musicEnableButton)
-        musicChanged_ = musicEnableButton->onValueChanged.subscribe([this](bool on) { OnMusicTogglePressed(on); });
+        musicChanged_ = musicEnableButton->onValueChanged.listen([this](bool on) { OnMusicTogglePressed(on); });
     if (soundEnableButton)
-        soundChanged_ = soundEnableButton->onValueChanged.subscribe([this](bool on) { OnSoundTogglePressed(on); });
+        soundChanged_ = soundEnableButton->onValueChanged.listen([this](bool on) { OnSoundTogglePressed(on); });
 }
 
 void GameSettingMenu::onDestroy() {
-    if (musicEnableButton) musicEnableButton->onValueChanged.unsubscribe(musicChanged_);
-    if (soundEnableButton) soundEnableButton->onValueChanged.unsubscribe(soundChanged_);
-    if (MainMenuButton) MainMenuButton->onClick.unsubscribe(mainMenuClick_);
+    musicChanged_.reset();
+    soundChanged_.reset();
+    mainMenuClick_.reset();
 }
 
 void GameSettingMenu::Show(bool hideMainmenu) {

@@ -37,7 +37,7 @@ private:
     template <class T>
     T* child(const char* name) const;
 
-    engine::Subscription musicChanged_;
-    engine::Subscription soundChanged_;
-    engine::Subscription mainMenuClick_;
+    engine::ScopedSubscription<bool> musicChanged_;
+    engine::ScopedSubscription<bool> soundChanged_;
+    engine::ScopedSubscription<> mainMenuClick_;
 };

@@ -9,7 +9,7 @@ void InGameUIManager::Init() {
     inited = true;
     if (engine::Entity* label = entity().findChild("LevelLabel")) levelname_text = label->getComponent<engine::UIText>();
     if (!levelname_text) engine::Log::warning("InGameUIManager has no LevelLabel text");
-    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.listen(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { UpdateLevelLabel(scene, mode); });
 }
 
@@ -21,5 +21,5 @@ void InGameUIManager::UpdateLevelLabel(engine::Scene& scene, engine::LoadSceneMo
 }
 
 void InGameUIManager::onDestroy() {
-    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+    sceneLoaded_.reset();
 }

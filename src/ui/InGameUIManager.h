@@ -21,5 +21,5 @@ protected:
     void onDestroy() override;
 
 private:
-    engine::Subscription sceneLoaded_;
+    engine::ScopedSubscription<engine::Scene&, engine::LoadSceneMode> sceneLoaded_;
 };

@@ -1,7 +1,7 @@
 #include "ui/IngameMenu.h"
 
 #include "audio/AudioManager.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "ui/UiManager.h"
@@ -23,13 +23,13 @@ void IngameMenu::reflect(engine::Reflect<IngameMenu>& r) {
 
 void IngameMenu::onCreate() {
     if (!engine::World::exists()) return;
-    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.listen(
         [this](engine::Scene&, engine::LoadSceneMode) { closePauseMenu(); });
 }
 
 void IngameMenu::onDestroy() {
-    if (showOptionMenuButton) showOptionMenuButton->onClick.unsubscribe(optionClick_);
-    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+    optionClick_.reset();
+    sceneLoaded_.reset();
 }
 
 void IngameMenu::Show(const std::string& levelName) {
@@ -63,7 +63,7 @@ void IngameMenu::InitData() {
     if (inited) return;
     inited = true;
     if (showOptionMenuButton)
-        optionClick_ = showOptionMenuButton->onClick.subscribe([this] { showOptionMenuButtonPressed(); });
+        optionClick_ = showOptionMenuButton->onClick.listen([this] { showOptionMenuButtonPressed(); });
     // The template may name its label; otherwise the first text of the menu is the label.
     if (!levelname_text) levelname_text = entity().getComponentInChildren<engine::UIText>(true);
 }

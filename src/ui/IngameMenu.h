@@ -49,7 +49,7 @@ private:
     // Every scene starts running: a pause never outlives the scene it was opened in.
     void closePauseMenu();
 
-    engine::Subscription optionClick_;
-    engine::Subscription sceneLoaded_;
+    engine::ScopedSubscription<> optionClick_;
+    engine::ScopedSubscription<engine::Scene&, engine::LoadSceneMode> sceneLoaded_;
     std::string levelName_;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"

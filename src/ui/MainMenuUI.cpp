@@ -3,9 +3,9 @@
 #include <charconv>
 #include <string>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/ui/UIInputField.h"
 #include "ui/LevelSelectMenu.h"
 #include "ui/UiManager.h"

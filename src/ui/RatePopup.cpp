@@ -1,6 +1,6 @@
 #include "ui/RatePopup.h"
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 
 namespace {
 engine::UIButton* buttonAt(engine::Entity& root, const char* path) {
@@ -12,14 +12,14 @@ engine::UIButton* buttonAt(engine::Entity& root, const char* path) {
 void RatePopup::onCreate() {
     rateButton = buttonAt(entity(), "RatePopup/Buttons/RateButton");
     closeButton = buttonAt(entity(), "RatePopup/Buttons/CloseButton");
-    if (closeButton) closeClick_ = closeButton->onClick.subscribe([this] { UIMenu::Hide(); });
-    if (rateButton) rateClick_ = rateButton->onClick.subscribe([this] { ShowStoreRatePopup(); });
+    if (closeButton) closeClick_ = closeButton->onClick.listen([this] { UIMenu::Hide(); });
+    if (rateButton) rateClick_ = rateButton->onClick.listen([this] { ShowStoreRatePopup(); });
     UIMenu::Hide();
 }
 
 void RatePopup::onDestroy() {
-    if (closeButton) closeButton->onClick.unsubscribe(closeClick_);
-    if (rateButton) rateButton->onClick.unsubscribe(rateClick_);
+    closeClick_.reset();
+    rateClick_.reset();
 }
 
 void RatePopup::ShowStoreRatePopup() {

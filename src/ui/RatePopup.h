@@ -20,6 +20,6 @@ protected:
     void onDestroy() override;
 
 private:
-    engine::Subscription rateClick_;
-    engine::Subscription closeClick_;
+    engine::ScopedSubscription<> rateClick_;
+    engine::ScopedSubscription<> closeClick_;
 };

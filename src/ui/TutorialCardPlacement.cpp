@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameManager.h"
 #include "level/CheckpointManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/World.h"

@@ -1,9 +1,9 @@
 #include "ui/UiManager.h"
 
 #include "audio/AudioManager.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
@@ -42,17 +42,19 @@ void UiManager::onCreate() {
     if (adsPopup) adsPopup->endgamePopup = endgameMenu;
     moveNotification = entity().findChild("MoveNotice");
 
-    goldChanged_ = Global::OnGoldChange.subscribe([this] { Global_OnGoldChange(); });
-    dataReady_ = DataGateway::DataIsReady.subscribe([this] { Global_OnGoldChange(); });
+    goldChanged_ = Global::OnGoldChange.listen([this] { Global_OnGoldChange(); });
+    dataReady_ = DataGateway::DataIsReady.listen([this] { Global_OnGoldChange(); });
+    progressNotSaved_ = DataGateway::ProgressNotSaved.listen([this] { showInfoPopup(DataGateway::kProgressNotSaved); });
     if (armyPopup) armyPopup->Hide();
-    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.subscribe(
+    sceneLoaded_ = engine::World::current().scenes().sceneLoaded.listen(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneChange(scene, mode); });
 }
 
 void UiManager::onDestroy() {
-    Global::OnGoldChange.unsubscribe(goldChanged_);
-    DataGateway::DataIsReady.unsubscribe(dataReady_);
-    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoaded_);
+    goldChanged_.reset();
+    dataReady_.reset();
+    progressNotSaved_.reset();
+    sceneLoaded_.reset();
 }
 
 void UiManager::ShowInGameMenu() {

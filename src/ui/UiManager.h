@@ -63,7 +63,8 @@ private:
     template <class T>
     engine::Ref<T> childComponent(const char* path);
 
-    engine::Subscription goldChanged_;
-    engine::Subscription dataReady_;
-    engine::Subscription sceneLoaded_;
+    engine::ScopedSubscription<> goldChanged_;
+    engine::ScopedSubscription<> dataReady_;
+    engine::ScopedSubscription<> progressNotSaved_;
+    engine::ScopedSubscription<engine::Scene&, engine::LoadSceneMode> sceneLoaded_;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 
 void VictoryGameMenu::onStart() {
     engine::Entity* label = entity().findChild("LevelIndexLabel");

@@ -14,7 +14,7 @@ void tutorial_image::onCreate() {
         tutorialImage = image->getComponent<engine::UIImage>();
         if (engine::Entity* submit = image->findChild("submitButton")) submitButton = submit->getComponent<engine::UIButton>();
     }
-    if (submitButton) submitClick_ = submitButton->onClick.subscribe([this] { CloseTutorial(); });
+    if (submitButton) submitClick_ = submitButton->onClick.listen([this] { CloseTutorial(); });
 }
 
 void tutorial_image::onStart() {
@@ -22,8 +22,7 @@ void tutorial_image::onStart() {
         InitOnStart();
         return;
     }
-    waitingForData_ = true;
-    dataReady_ = DataGateway::DataIsReady.subscribe([this] { InitOnStart(); });
+    dataReady_ = DataGateway::DataIsReady.listen([this] { InitOnStart(); });
 }
 
 void tutorial_image::onFrame() {
@@ -33,8 +32,8 @@ void tutorial_image::onFrame() {
 }
 
 void tutorial_image::onDestroy() {
-    if (submitButton) submitButton->onClick.unsubscribe(submitClick_);
-    if (waitingForData_) DataGateway::DataIsReady.unsubscribe(dataReady_);
+    submitClick_.reset();
+    dataReady_.reset();
 }
 
 void tutorial_image::InitOnStart() {

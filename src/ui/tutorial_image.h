@@ -39,7 +39,6 @@ protected:
     void onDestroy() override;
 
 private:
-    engine::Subscription submitClick_;
-    engine::Subscription dataReady_;
-    bool waitingForData_ = false;
+    engine::ScopedSubscription<> submitClick_;
+    engine::ScopedSubscription<> dataReady_;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"

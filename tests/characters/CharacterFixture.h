@@ -7,7 +7,7 @@
 #include <string>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/engine/TemplateData.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"

@@ -58,6 +58,25 @@ TEST_F(DataGatewayTest, InitAgainStartsOverFromTheCurrentDataFolder) {
     EXPECT_EQ(DataGateway::army->getTrainedArmyInfo(ArmyType::Swordman), 1);
 }
 
+// Progress that cannot be saved is announced once a run, by the saved data alone: the interface
+// that tells the player listens to ProgressNotSaved (and is not needed for the warning to go out).
+TEST_F(DataGatewayTest, AFolderThatCannotBeWrittenIsAnnouncedOnceARunWithoutAnyInterface) {
+    dir.write("blocker", "a file, not a folder\n");
+    engine::setDataFolder(dir.path() + "/blocker");
+    int announced = 0;
+    const engine::ScopedSubscription<> told(DataGateway::ProgressNotSaved,
+                                            DataGateway::ProgressNotSaved.subscribe([&] { ++announced; }));
+    engine::LogCapture log;
+
+    DataGateway::Init();
+    DataGateway::player->addGold(10);  // the save fails too: still one announcement
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(log.containsPart(engine::LogLevel::Warning, "Progress will not be saved: "));
+
+    DataGateway::Init();  // a new run is told again
+    EXPECT_EQ(announced, 2);
+}
+
 // ---- values out of range -------------------------------------------------------------------------
 
 // A file holding a value the game cannot play with (edited by hand, or damaged) loads with the
@@ -119,8 +138,8 @@ const OutOfRange kOutOfRange[] = {
     {"UnknownAndRepeatedTutorials", "player.dat", R"({"watchedTutorial": [2, 9, 0, 2, -1, 0, 6]})",
      [] {
          EXPECT_EQ(DataGateway::player->data.watchedTutorial,
-                   (std::vector<Tutorial::id>{Tutorial::id::armyshop_1, Tutorial::id::mainmenu_1, Tutorial::id::ingame_2}));
-         EXPECT_FALSE(DataGateway::player->CheckIsTutWatched(static_cast<Tutorial::id>(9)));
+                   (std::vector<TutorialId>{TutorialId::armyshop_1, TutorialId::mainmenu_1, TutorialId::ingame_2}));
+         EXPECT_FALSE(DataGateway::player->CheckIsTutWatched(static_cast<TutorialId>(9)));
      },
      {"field \"watchedTutorial\" held the unknown tutorial 9, dropped",
       "field \"watchedTutorial\" held tutorial 2 more than once, kept the first",

@@ -54,7 +54,7 @@ TEST_F(PlayerDataGatewayTest, ASavedProfileIsWhatTheNextRunLoads) {
     player.data.armyLimit = 9;
     player.setMusic(false);
     player.setSound(false);
-    player.data.watchedTutorial = {Tutorial::id::ingame_1, Tutorial::id::armyshop_1};
+    player.data.watchedTutorial = {TutorialId::ingame_1, TutorialId::armyshop_1};
     EXPECT_FALSE(dir.exists("player.dat")) << "setters wait for save()";
 
     player.save();
@@ -182,19 +182,19 @@ TEST_F(PlayerDataGatewayTest, ABoughtSlotPaysFirstThenRaisesTheLimitAndSavesBoth
 
 TEST_F(PlayerDataGatewayTest, ATutorialIsRecordedOnceInTheOrderFirstWatched) {
     PlayerDataGateway player;
-    EXPECT_FALSE(player.CheckIsTutWatched(Tutorial::id::armyshop_2));
+    EXPECT_FALSE(player.CheckIsTutWatched(TutorialId::armyshop_2));
 
-    player.AddWatchedTut(Tutorial::id::armyshop_2);
+    player.AddWatchedTut(TutorialId::armyshop_2);
     ASSERT_TRUE(dir.exists("player.dat"));
     std::filesystem::remove(dir.file("player.dat"));
-    player.AddWatchedTut(Tutorial::id::armyshop_2);
+    player.AddWatchedTut(TutorialId::armyshop_2);
     EXPECT_FALSE(dir.exists("player.dat")) << "a tutorial already watched is not saved again";
-    player.AddWatchedTut(Tutorial::id::mainmenu_1);
+    player.AddWatchedTut(TutorialId::mainmenu_1);
 
-    EXPECT_TRUE(player.CheckIsTutWatched(Tutorial::id::armyshop_2));
-    EXPECT_TRUE(player.CheckIsTutWatched(Tutorial::id::mainmenu_1));
-    EXPECT_FALSE(player.CheckIsTutWatched(Tutorial::id::ingame_1));
-    const std::vector<Tutorial::id> order{Tutorial::id::armyshop_2, Tutorial::id::mainmenu_1};
+    EXPECT_TRUE(player.CheckIsTutWatched(TutorialId::armyshop_2));
+    EXPECT_TRUE(player.CheckIsTutWatched(TutorialId::mainmenu_1));
+    EXPECT_FALSE(player.CheckIsTutWatched(TutorialId::ingame_1));
+    const std::vector<TutorialId> order{TutorialId::armyshop_2, TutorialId::mainmenu_1};
     EXPECT_EQ(player.data.watchedTutorial, order);
     EXPECT_EQ(PlayerDataGateway().data.watchedTutorial, order);
 }

@@ -21,7 +21,7 @@ TEST(PlayerDataTest, ReadsEveryFieldByItsSavedName) {
     EXPECT_EQ(data.armyLimit, 7);
     EXPECT_FALSE(data.music);
     EXPECT_FALSE(data.sound);
-    EXPECT_EQ(data.watchedTutorial, (std::vector<Tutorial::id>{Tutorial::id::armyshop_3, Tutorial::id::mainmenu_1}));
+    EXPECT_EQ(data.watchedTutorial, (std::vector<TutorialId>{TutorialId::armyshop_3, TutorialId::mainmenu_1}));
 }
 
 TEST(PlayerDataTest, WritesTheFieldsInOrderWithTutorialsByNumber) {
@@ -30,7 +30,7 @@ TEST(PlayerDataTest, WritesTheFieldsInOrderWithTutorialsByNumber) {
     data.level = 2;
     data.gold = 15;
     data.sound = false;
-    data.watchedTutorial = {Tutorial::id::ingame_2, Tutorial::id::mainmenu_2};
+    data.watchedTutorial = {TutorialId::ingame_2, TutorialId::mainmenu_2};
 
     DataManager::saveData(dir.file("player.dat"), data);
 

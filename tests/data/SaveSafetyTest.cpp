@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "core/ArmyType.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "data/DataManager.h"
 #include "data/PlayerData.h"
+#include "level/GameManager.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"

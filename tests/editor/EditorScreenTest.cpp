@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "core/GameManager.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelEditorScreen.h"
 #include "editor/PieceCatalog.h"
+#include "level/GameManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Resources.h"
 #include "platform/render/Camera.h"

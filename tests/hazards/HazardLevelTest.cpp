@@ -9,7 +9,6 @@
 
 #include "characters/Bullets.h"
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "hazards/BladeTrap.h"
 #include "hazards/BulletsThower.h"
@@ -19,6 +18,7 @@
 #include "hazards/SpawnObjectsTrap.h"
 #include "hazards/Trap.h"
 #include "level/CheckpointManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/World.h"

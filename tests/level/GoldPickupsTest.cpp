@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
 #include "data/PlayerDataGateway.h"
 #include "level/CoinBag.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "level/RewardChest.h"

@@ -8,9 +8,9 @@
 
 #include "audio/AudioManager.h"
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Log.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "data/PlayerDataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelOutcome.h"
 #include "support/TestWorld.h"
 

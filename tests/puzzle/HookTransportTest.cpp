@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/World.h"

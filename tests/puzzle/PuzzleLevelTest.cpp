@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
 #include "level/CoinBag.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Scene.h"

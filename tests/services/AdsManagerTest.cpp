@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/services/DesktopAds.h"
 #include "platform/ui/UIButton.h"
 #include "services/AdsButton.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Time.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UIButton.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/ArmyDataGateway.h"
 #include "data/DataGateway.h"
 #include "level/BattleArea.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/PhaseManager.h"
 #include "platform/engine/Random.h"

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/input/Input.h"
 #include "platform/services/DesktopGamesService.h"

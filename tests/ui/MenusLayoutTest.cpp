@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/RenderSystem.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Log.h"
@@ -37,7 +37,6 @@ protected:
         startMainMenu();
     }
     ~MenusTest() override {
-        engine::App::clearQuitRequest();
         MainMenuUI::setCheatsEnabled(false);
     }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelEditorScreen.h"
 #include "editor/MyLevels.h"
 #include "editor/PieceCatalog.h"
+#include "level/GameManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/FontCache.h"
@@ -21,11 +21,11 @@
 #include "platform/services/DesktopGamesService.h"
 #include "platform/ui/AchievementToast.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UISelectable.h"
-#include "platform/ui/UIToggle.h"
 #include "platform/ui/UIText.h"
+#include "platform/ui/UIToggle.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiTree.h"
 #include "support/TestWorld.h"

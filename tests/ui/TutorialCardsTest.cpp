@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
 #include "level/CheckpointManager.h"
-#include "platform/render/Camera.h"
+#include "level/GameManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/UiLayout.h"

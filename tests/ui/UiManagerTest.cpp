@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Time.h"
 #include "support/TestWorld.h"
 #include "ui/UiManager.h"

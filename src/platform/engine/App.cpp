@@ -16,7 +16,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessClock.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
@@ -68,47 +67,72 @@ std::string App::defaultAssetsDir() {
 }
 
 int App::run(const std::function<void(World&)>& afterFirstFrame, const std::function<bool(World&)>& beforeStart) {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    const std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
-    Resources::setRoot(assets);
-    if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
-    Time::reset();
-    clearQuitRequest();
-
+    prepareProcess();
     // A broken script is a bad command line: found before anything starts.
     std::optional<InputScript> script;
-    if (!options_.input.empty()) {
-        std::string problem;
-        script = InputScript::loadFile(options_.input, problem);
-        if (!script) {
-            Log::error(problem);
-            return 2;
-        }
-    }
-    // The world, its layers and the build's scene list come before any window, so that a request
-    // that cannot be met is a bad command line, told before anything shows.
+    if (!loadInputScript(script)) return 2;
     World world;
-    const std::string layerFile = assets + "/layers.json";
+    if (const int failed = loadBuild(world, beforeStart)) return failed;
+    if (!openWindowOrDrawWithout()) return 1;
+    installSystems(world, std::move(script));
+    if (!loadFirstScene(world)) return 1;
+    startClock();
+#ifdef __EMSCRIPTEN__
+    // The browser keeps this stack (runInBrowser never returns), so the frame may refer to it.
+    runInBrowser([&] { return runFrame(world, afterFirstFrame); },
+                 [&] { Log::info("Stopped after " + std::to_string(clock_.frames) + " frames"); });
+#endif
+    while (runFrame(world, afterFirstFrame)) {
+    }
+    Log::info("Stopped after " + std::to_string(clock_.frames) + " frames in scene \"" + world.activeScene().name() +
+              "\"");
+    return finish(world);
+}
+
+void App::prepareProcess() {
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
+    Resources::setRoot(assetsDir_);
+    if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
+}
+
+bool App::loadInputScript(std::optional<InputScript>& script) const {
+    if (options_.input.empty()) return true;
+    std::string problem;
+    script = InputScript::loadFile(options_.input, problem);
+    if (!script) Log::error(problem);
+    return script.has_value();
+}
+
+// The world, its layers and the build's scene list come before any window, so that a request
+// that cannot be met is a bad command line, told before anything shows.
+int App::loadBuild(World& world, const std::function<bool(World&)>& beforeStart) const {
+    const std::string layerFile = assetsDir_ + "/layers.json";
     if (fileExists(layerFile)) world.layers().loadFile(layerFile);
-    if (!world.scenes().loadBuildList(assets)) return 1;
+    if (!world.scenes().loadBuildList(assetsDir_)) return 1;
     if (world.scenes().sceneCountInBuildSettings() == 0) {
         Log::error("The build's scene list is empty");
         return 1;
     }
     if (beforeStart && !beforeStart(world)) return 2;
+    return 0;
+}
 
+bool App::openWindowOrDrawWithout() {
     // A screenshot run is a bounded run: without a limit it shows a few seconds, then takes the picture.
     if (!options_.screenshot.empty() && !options_.frames && !options_.seconds) options_.seconds = kScreenshotSeconds;
-    if (!options_.headless && !openWindow()) {
-        // A machine without a display (a server, CI) still gets its picture: the frame is drawn
-        // without a window, as headless runs do.
-        const bool bounded = options_.frames || options_.seconds;
-        if (!bounded) return 1;
-        Log::warning("No window could be opened: running without one");
-        options_.headless = true;
-    }
+    if (options_.headless || openWindow()) return true;
+    // A machine without a display (a server, CI) still gets its picture: the frame is drawn
+    // without a window, as headless runs do.
+    const bool bounded = options_.frames || options_.seconds;
+    if (!bounded) return false;
+    Log::warning("No window could be opened: running without one");
+    options_.headless = true;
+    return true;
+}
 
+void App::installSystems(World& world, std::optional<InputScript> script) const {
     SystemOptions systems;
     systems.headless = options_.headless;
     systems.window = window_.get();
@@ -119,68 +143,87 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     if (script) {
         if (InputSystem* input = world.system<InputSystem>()) input->play(std::move(*script));
     }
+}
+
+bool App::loadFirstScene(World& world) const {
     const std::string first = SceneManager::nameFromPath(world.scenes().scenePathByBuildIndex(0));
-    if (!world.scenes().loadScene(first) || !world.scenes().applyPendingLoad(world)) return 1;
+    return world.scenes().loadScene(first) && world.scenes().applyPendingLoad(world);
+}
 
-    const bool fixed = options_.headless || options_.fixedDt.has_value();
-    const double fixedDt = options_.fixedDt.value_or(kDefaultFixedDt);
-    auto last = std::chrono::steady_clock::now();
-    std::uint64_t frames = 0;
-    double elapsed = 0.0;
-    // One pass of the main loop; false when the run ends. The loop below calls it, or in the
-    // browser the page does (see runInBrowser).
-    const auto frame = [&]() -> bool {
-        if (g_interrupted || quitRequested_) return false;
-        if (options_.frames && frames >= *options_.frames) return false;
-        if (options_.seconds && elapsed + 1e-9 >= *options_.seconds) return false;
-        if (window_) {
-            if (!pollEvents(world)) return false;
-            window_->fitFrameOnceKnown();
-            showPausedNotice(world, window_->paused());
-            if (!window_->paused()) pausedFrameDrawn_ = false;
-            if (window_->paused()) {
-                waitWhilePaused(world);
-                last = std::chrono::steady_clock::now();  // the pause is not a long frame
-                return true;
-            }
-        }
+void App::startClock() {
+    clock_ = {};
+    clock_.fixed = options_.headless || options_.fixedDt.has_value();
+    clock_.fixedDt = options_.fixedDt.value_or(kDefaultFixedDt);
+    clock_.last = std::chrono::steady_clock::now();
+}
 
-        float dt = static_cast<float>(fixed ? fixedDt : fixedFrameTime_.value_or(fixedDt));
-        if (!fixed && !fixedFrameTime_) {
-            const auto now = std::chrono::steady_clock::now();
-            dt = std::min(kLongestFrame, std::chrono::duration<float>(now - last).count());
-            last = now;
-        } else if (!fixed) {
-            // A fixed frame time in a window is still paced by the clock, so a person plays it at
-            // its real speed (a frame that took longer only slows the game down).
-            const auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                        std::chrono::duration<double>(dt));
-            std::this_thread::sleep_until(due);
-            last = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
-        }
-        world.frame(dt);
-        ++frames;
-        elapsed += dt;
-        // The frame ends with its present: the picture is on its way to the screen now.
-        if (frames == 1 && options_.reportFirstFrame) reportFirstFrame();
-        if (frames == 1 && afterFirstFrame) afterFirstFrame(world);
-        if (QuitRequest::asked()) {
-            Log::info("Quit requested");
-            return false;
-        }
-        if (Input::backPressed()) {
-            Log::info("Back pressed with nothing to go back to: quitting");
-            return false;
-        }
-        return true;
-    };
-#ifdef __EMSCRIPTEN__
-    runInBrowser(frame, [&] { Log::info("Stopped after " + std::to_string(frames) + " frames"); });
-#endif
-    while (frame()) {
+bool App::runFrame(World& world, const std::function<void(World&)>& afterFirstFrame) {
+    if (g_interrupted || world.quitRequested() || limitReached()) return false;
+    if (window_) {
+        if (!pollEvents(world)) return false;
+        if (pausedInBackground(world)) return true;
     }
-    Log::info("Stopped after " + std::to_string(frames) + " frames in scene \"" + world.activeScene().name() + "\"");
-    if (quitRequested_) return exitCode_;
+    const float dt = nextFrameTime(world);
+    world.frame(dt);
+    ++clock_.frames;
+    clock_.elapsed += dt;
+    // The frame ends with its present: the picture is on its way to the screen now.
+    if (clock_.frames == 1 && options_.reportFirstFrame) reportFirstFrame();
+    if (clock_.frames == 1 && afterFirstFrame) afterFirstFrame(world);
+    return !stopAsked(world);
+}
+
+bool App::limitReached() const {
+    if (options_.frames && clock_.frames >= *options_.frames) return true;
+    return options_.seconds && clock_.elapsed + 1e-9 >= *options_.seconds;
+}
+
+bool App::pausedInBackground(World& world) {
+    window_->fitFrameOnceKnown();
+    showPausedNotice(world, window_->paused());
+    if (!window_->paused()) {
+        pausedFrameDrawn_ = false;
+        return false;
+    }
+    waitWhilePaused(world);
+    clock_.last = std::chrono::steady_clock::now();  // the pause is not a long frame
+    return true;
+}
+
+float App::nextFrameTime(const World& world) {
+    const std::optional<double> fixedFrameTime = world.fixedFrameTime();
+    float dt = static_cast<float>(clock_.fixed ? clock_.fixedDt : fixedFrameTime.value_or(clock_.fixedDt));
+    if (clock_.fixed) return dt;
+    if (!fixedFrameTime) {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::min(kLongestFrame, std::chrono::duration<float>(now - clock_.last).count());
+        clock_.last = now;
+        return dt;
+    }
+    // A fixed frame time in a window is still paced by the clock, so a person plays it at its real
+    // speed (a frame that took longer only slows the game down).
+    const auto due = clock_.last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(dt));
+    std::this_thread::sleep_until(due);
+    clock_.last = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+    return dt;
+}
+
+bool App::stopAsked(World& world) const {
+    if (world.quitRequested()) {
+        // A start request the run could not meet has said why already.
+        if (world.quitExitCode() == 0) Log::info("Quit requested");
+        return true;
+    }
+    if (Input::backPressed()) {
+        Log::info("Back pressed with nothing to go back to: quitting");
+        return true;
+    }
+    return false;
+}
+
+int App::finish(World& world) {
+    if (world.quitExitCode() != 0) return world.quitExitCode();
     if (!options_.screenshot.empty() && !writeScreenshot(world)) return 1;
     return 0;
 }
@@ -199,9 +242,14 @@ void App::reportFirstFrame() const {
     std::fflush(stdout);
 }
 
-void App::quit(int exitCode) {
-    quitRequested_ = true;
-    exitCode_ = exitCode;
+void App::requestQuit(int exitCode) {
+    if (World::exists()) World::current().requestQuit(exitCode);
+}
+
+bool App::quitRequested() { return World::exists() && World::current().quitRequested(); }
+
+void App::setFixedFrameTime(std::optional<double> dt) {
+    if (World::exists()) World::current().setFixedFrameTime(dt);
 }
 
 bool App::openWindow() {

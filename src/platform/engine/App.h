@@ -1,16 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/engine/QuitRequest.h"
 #include "platform/engine/World.h"
 
 namespace engine {
 
+class InputScript;
 class Window;
 
 struct AppOptions {
@@ -39,8 +40,9 @@ struct AppOptions {
 // it. This is the app's own state, apart from the game's pause through Time::setTimeScale, which
 // it never touches. Runs with a frame or time limit or an input script never pause. Escape (or the
 // Android back key) quits when no component handled it that frame (Input::consumeBack); closing
-// the window always quits, and so does a request from the game (requestQuit: a "Quit?" answered
-// yes, a script's "quit").
+// the window always quits, and so does the world's quit request (World::requestQuit: a "Quit?"
+// answered yes, a script's "quit", a start request that cannot be met), the one flag that ends a
+// run before its limits.
 class App final {
 public:
     explicit App(AppOptions options);
@@ -55,14 +57,10 @@ public:
     int run(const std::function<void(World&)>& afterFirstFrame = {},
             const std::function<bool(World&)>& beforeStart = {});
 
-    // Ends the run after the current frame with this exit code.
-    void quit(int exitCode);
-
-    // Asks the running app to stop after the current frame, as closing its window does. Works
-    // from anywhere (game code, the input script); a headless test world reads the request.
-    static void requestQuit() { QuitRequest::ask(); }
-    static bool quitRequested() { return QuitRequest::asked(); }
-    static void clearQuitRequest() { QuitRequest::clear(); }
+    // Asks the running world to end the run after the current frame (World::requestQuit), as
+    // closing the window does with exit code 0. Nothing happens without a world.
+    static void requestQuit(int exitCode = 0);
+    static bool quitRequested();
 
     static std::string defaultAssetsDir();
 
@@ -70,12 +68,29 @@ public:
     // pause has not been drawn yet), never while minimised.
     static bool redrawWhilePaused(bool woken, bool minimised, bool drawnSincePause);
 
-    // While set, frames advance by this fixed time whatever the clock says, as in a headless run:
-    // a level played this way replays frame for frame from its recorded input (the editor's
-    // test-play). Cleared, the window runs on the clock again.
-    static void setFixedFrameTime(std::optional<double> dt) { fixedFrameTime_ = dt; }
+    // The running world's fixed frame time (World::setFixedFrameTime); nothing without a world.
+    static void setFixedFrameTime(std::optional<double> dt);
 
 private:
+    // The steps of a run, in order.
+    void prepareProcess();  // signals, assets, data folder
+    bool loadInputScript(std::optional<InputScript>& script) const;  // false: the script is broken
+    int loadBuild(World& world, const std::function<bool(World&)>& beforeStart) const;  // exit code, 0: go on
+    bool openWindowOrDrawWithout();
+    void installSystems(World& world, std::optional<InputScript> script) const;
+    bool loadFirstScene(World& world) const;
+    void startClock();
+    // One pass of the main loop; false when the run ends. The loop of run() calls it, or in the
+    // browser the page does (see runInBrowser).
+    bool runFrame(World& world, const std::function<void(World&)>& afterFirstFrame);
+    int finish(World& world);  // the screenshot; the exit code
+
+    // The parts of a frame.
+    bool limitReached() const;
+    bool pausedInBackground(World& world);  // true: this pass only kept the paused picture
+    float nextFrameTime(const World& world);
+    bool stopAsked(World& world) const;  // after the frame: a quit request, back with nowhere to go
+
     bool openWindow();
     bool pollEvents(World& world);  // false when the player closed the window
     void waitWhilePaused(World& world);
@@ -83,13 +98,21 @@ private:
     void showPausedNotice(World& world, bool show);
     void reportFirstFrame() const;
 
+    // The loop's clock: frames run and game time elapsed, for the limits.
+    struct Clock {
+        bool fixed = false;  // headless or --fixed-dt: every frame is fixedDt long
+        double fixedDt = 0.0;
+        std::chrono::steady_clock::time_point last;
+        std::uint64_t frames = 0;
+        double elapsed = 0.0;
+    };
+
     AppOptions options_;
+    std::string assetsDir_;
     std::unique_ptr<Window> window_;  // none when headless
+    Clock clock_;
     int pausedNotice_ = 0;  // the overlay's id while it is shown
     bool pausedFrameDrawn_ = false;  // the current pause's picture is on the screen
-    bool quitRequested_ = false;
-    static inline std::optional<double> fixedFrameTime_;
-    int exitCode_ = 0;
 };
 
 }  // namespace engine

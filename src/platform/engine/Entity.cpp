@@ -277,6 +277,8 @@ Component* Entity::findInChildren(const TypeInfo& type, bool includeInactive) co
 TreeIndex& Entity::treeIndex() const {
     if (!treeIndex_) treeIndex_ = std::make_unique<TreeIndex>();
     if (treeIndexStale_) {
+        // Made again under a pass that walks its lists, it would clear them mid-walk.
+        assert(treeIndex_->readers == 0 && "a tree's index made again while a pass reads it");
         TreeIndex::build(*this, *treeIndex_);
         treeIndexStale_ = false;
     }

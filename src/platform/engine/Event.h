@@ -37,6 +37,9 @@ private:
 };
 #endif
 
+template <class... Args>
+class ScopedSubscription;
+
 // Multicast event. Handlers run synchronously in subscription order over a snapshot of the
 // handler list, so a handler may subscribe or unsubscribe (itself or others) while it runs: the
 // change applies from the next raise. The list is copy-on-write and swapped with a
@@ -65,6 +68,15 @@ public:
         update([&](List& list) { list.push_back(std::move(e)); });
         return Subscription{id};
     }
+
+    // The usual way to listen: the handler stays subscribed for as long as the returned object
+    // lives. Held as a member of the listener, it ends with the listener, so a listener that is
+    // gone is never called; and it is harmless when the event goes first (a button destroyed
+    // before the screen that listened to it). subscribe and unsubscribe remain for the rare
+    // listener whose subscription outlives it on purpose.
+    [[nodiscard]] ScopedSubscription<Args...> listen(Handler handler);
+    template <class T, class R>
+    [[nodiscard]] ScopedSubscription<Args...> listen(T* obj, R (T::*method)(Args...));
 
     void unsubscribe(Subscription token) {
         if (!token) return;
@@ -121,34 +133,66 @@ private:
         }
     }
 
+    friend class ScopedSubscription<Args...>;
+    // Lives as long as the event: a scoped subscription watches it to know whether the event is
+    // still there to unsubscribe from. Made at the first scoped subscription only.
+    std::weak_ptr<const char> lifetime() {
+        std::shared_ptr<const char> life = life_.load();
+        while (!life) {
+            auto made = std::make_shared<const char>('\0');
+            if (life_.compare_exchange_weak(life, made)) return made;
+        }
+        return life;
+    }
+
     AtomicSharedPtr<const List> handlers_;
     std::atomic<std::uint64_t> nextId_{0};
+    AtomicSharedPtr<const char> life_{nullptr};
 };
 
-// Unsubscribes on destruction, so a listener that dies is never called again.
+// Unsubscribes on destruction, so a listener that dies is never called again; does nothing when
+// the event has gone first. Event::listen hands one back.
 template <class... Args>
 class ScopedSubscription final {
 public:
     ScopedSubscription() = default;
-    ScopedSubscription(Event<Args...>& event, Subscription token) : event_(&event), token_(token) {}
+    ScopedSubscription(Event<Args...>& event, Subscription token)
+        : event_(&event), life_(event.lifetime()), token_(token) {}
     ~ScopedSubscription() { reset(); }
-    ScopedSubscription(ScopedSubscription&& o) noexcept : event_(o.event_), token_(o.token_) { o.event_ = nullptr; }
+    ScopedSubscription(ScopedSubscription&& o) noexcept
+        : event_(std::exchange(o.event_, nullptr)), life_(std::move(o.life_)), token_(o.token_) {}
     ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
         if (this != &o) {
             reset();
             event_ = std::exchange(o.event_, nullptr);
+            life_ = std::move(o.life_);
             token_ = o.token_;
         }
         return *this;
     }
+    // Unsubscribes now (a listener that stops listening before it goes).
     void reset() {
-        if (event_) event_->unsubscribe(token_);
+        if (event_ && !life_.expired()) event_->unsubscribe(token_);
         event_ = nullptr;
+        life_.reset();
     }
+    bool active() const { return event_ != nullptr && !life_.expired(); }
 
 private:
     Event<Args...>* event_ = nullptr;
+    std::weak_ptr<const char> life_;
     Subscription token_{};
 };
+
+template <class... Args>
+ScopedSubscription<Args...> Event<Args...>::listen(Handler handler) {
+    return ScopedSubscription<Args...>(*this, subscribe(std::move(handler)));
+}
+
+template <class... Args>
+template <class T, class R>
+ScopedSubscription<Args...> Event<Args...>::listen(T* obj, R (T::*method)(Args...)) {
+    return ScopedSubscription<Args...>(*this, subscribe(obj, method));
+}
 
 }  // namespace engine

@@ -34,11 +34,16 @@ public:
     std::unique_ptr<Entity> removeRoot(const Entity& entity);
 
     // Each root and its index of its tree (made again first where stale), in root order. The
-    // visitor must not add or remove roots (a debug build stops it).
+    // visitor must not add or remove roots, nor change a tree and then look it up again while it
+    // reads its index (a debug build stops both).
     template <class F>
     void forEachRootIndex(F&& visit) const {
         const Walk walk(*this);
-        for (const auto& root : roots_) visit(*root, root->treeIndex());
+        for (const auto& root : roots_) {
+            TreeIndex& index = root->treeIndex();
+            const Reading reading(index);
+            visit(*root, index);
+        }
     }
 
     // Every component of type T on an active entity, active and enabled, in tree order.
@@ -64,6 +69,17 @@ private:
         const Scene& scene_;
     };
     mutable int walks_ = 0;
+    // Marks a pass reading one root's index (see TreeIndex::readers).
+    class Reading final {
+    public:
+        explicit Reading(TreeIndex& index) : index_(index) { ++index_.readers; }
+        ~Reading() { --index_.readers; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        TreeIndex& index_;
+    };
 
     std::string name_;
     std::string path_;

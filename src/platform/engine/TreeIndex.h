@@ -26,6 +26,9 @@ struct TreeIndex {
     // Unique to each build across the process: whoever keeps something worked out from a tree
     // knows by it whether the tree changed since.
     std::uint64_t stamp = 0;
+    // Passes reading these lists right now (Scene::forEachRootIndex): the index must not be made
+    // again under them, which would clear the lists they walk (a debug build stops it).
+    int readers = 0;
 
     // The components of a type (and its subtypes), made on first request.
     const std::vector<Component*>& ofType(const TypeInfo& type);

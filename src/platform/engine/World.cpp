@@ -16,6 +16,8 @@ World::World()
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", "", -1)) {
     assert(current_ == nullptr && "one World at a time");
     current_ = this;
+    // A new world is a new run (the app's, a test's): its clock starts at zero, unpaused.
+    Time::reset();
 }
 
 World::~World() {
@@ -167,6 +169,13 @@ void World::physicsSystems() {
 }
 
 void World::frame(float unscaledDt) {
+    // A frame run from a hook of a frame would walk the lists the outer frame is walking.
+    assert(!inFrame_ && "a frame run from inside a frame");
+    inFrame_ = true;
+    struct Mark {
+        bool& inFrame;
+        ~Mark() { inFrame = false; }
+    } const mark{inFrame_};
     // Read once: a frame that changes the speed changes the next shown frame, not this one.
     const int speed = Time::simulationSpeed();
     for (int i = 0; i < speed; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,22 @@ public:
     // Applies queued destruction now (end of frame).
     void flushDestroyed();
 
+    // A request to end the run after the current frame, with an exit code: a "Quit?" answered
+    // yes or an input script's "quit" (0, as closing the window), a start request the run cannot
+    // meet (the command line's 2). The first request's code holds. The run's one quit flag: the
+    // app stops on it, and a new world (a new run, a new test) starts without one.
+    void requestQuit(int exitCode = 0) {
+        if (!quitExitCode_) quitExitCode_ = exitCode;
+    }
+    bool quitRequested() const { return quitExitCode_.has_value(); }
+    int quitExitCode() const { return quitExitCode_.value_or(0); }
+
+    // While set, the app's frames advance by this fixed time whatever the clock says, as in a
+    // headless run: a level played this way replays frame for frame from its recorded input (the
+    // editor's test-play). Unset (and in a new world), a window runs on the clock.
+    void setFixedFrameTime(std::optional<double> dt) { fixedFrameTime_ = dt; }
+    std::optional<double> fixedFrameTime() const { return fixedFrameTime_; }
+
     // Where the time of the last frame went, for benchmarks that hold a frame against its own
     // physics steps. Off unless asked (then a few clock reads a frame).
     struct FrameTimes {
@@ -115,6 +132,9 @@ private:
     void runPhysicsSteps();
 
     static inline World* current_ = nullptr;
+    std::optional<int> quitExitCode_;
+    std::optional<double> fixedFrameTime_;
+    bool inFrame_ = false;  // World::frame is running (debug builds check that frames do not nest)
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

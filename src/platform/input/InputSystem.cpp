@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/QuitRequest.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -184,7 +184,7 @@ bool InputSystem::apply(const InputEvent& e) {
         case Kind::Click:
             return true;  // expanded before it gets here
         case Kind::Quit:
-            QuitRequest::ask();
+            if (World::exists()) World::current().requestQuit();
             return true;
     }
     return true;

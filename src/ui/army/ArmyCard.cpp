@@ -1,9 +1,9 @@
 #include "ui/army/ArmyCard.h"
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/TransformEx.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "ui/UiManager.h"
 #include "ui/army/ArmyShop.h"

@@ -1,8 +1,8 @@
 #include "ui/army/ArmyInfo.h"
 
-#include "core/GameManager.h"
 #include "core/TransformEx.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/tween/Tween.h"
 #include "ui/army/ShopLook.h"
 

@@ -48,11 +48,9 @@ void ArmyPopupHandler::onEnable() {
     if (!DataGateway::army || !DataGateway::player) return;
     if (priceTextbox) priceTextbox->text = std::to_string(Global::SLOT_PRICE);
     updatePopulationInfo();
-    armyEvents_ = DataGateway::army.get();
-    playerEvents_ = DataGateway::player.get();
-    trained_ = armyEvents_->OnArmyTrained.subscribe([this](ArmyType type) { OnArmyTrained(type); });
-    limitChanged_ = playerEvents_->OnLimitChaned.subscribe([this](int limit) { OnArmySlotChanged(limit); });
-    goldChanged_ = Global::OnGoldChange.subscribe([this] {
+    trained_ = DataGateway::army->OnArmyTrained.listen([this](ArmyType type) { OnArmyTrained(type); });
+    limitChanged_ = DataGateway::player->OnLimitChaned.listen([this](int limit) { OnArmySlotChanged(limit); });
+    goldChanged_ = Global::OnGoldChange.listen([this] {
         showGold();
         showSlotAffordability();
     });
@@ -65,13 +63,11 @@ void ArmyPopupHandler::onEnable() {
 
 void ArmyPopupHandler::onDisable() {
     // Handlers do nothing while the popup is hidden; they are dropped so that openings do not
-    // pile them up. A gateway started afresh since (tests) took its handlers with it.
-    if (armyEvents_ && DataGateway::army.get() == armyEvents_) armyEvents_->OnArmyTrained.unsubscribe(trained_);
-    if (playerEvents_ && DataGateway::player.get() == playerEvents_)
-        playerEvents_->OnLimitChaned.unsubscribe(limitChanged_);
-    armyEvents_ = nullptr;
-    playerEvents_ = nullptr;
-    Global::OnGoldChange.unsubscribe(goldChanged_);
+    // pile them up. A gateway started afresh since (tests) took its handlers with it, and its
+    // scoped subscription has nothing to undo.
+    trained_.reset();
+    limitChanged_.reset();
+    goldChanged_.reset();
     if (DataGateway::army) DataGateway::army->saveTrainedData();
 }
 

@@ -61,9 +61,7 @@ private:
     void showSlotAffordability();
 
     // The gateways whose events the popup listens to while it is open.
-    ArmyDataGateway* armyEvents_ = nullptr;
-    PlayerDataGateway* playerEvents_ = nullptr;
-    engine::Subscription trained_;
-    engine::Subscription limitChanged_;
-    engine::Subscription goldChanged_;
+    engine::ScopedSubscription<ArmyType> trained_;
+    engine::ScopedSubscription<int> limitChanged_;
+    engine::ScopedSubscription<> goldChanged_;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
 #include "ui/army/ArmyCard.h"
 #include "ui/army/EnhanceInfoBox.h"
@@ -26,9 +26,9 @@ void ArmyShop::reflect(engine::Reflect<ArmyShop>& r) {
         .field("shopTitle", &ArmyShop::shopTitle);
 }
 
-void ArmyShop::onEnable() { goldChanged_ = Global::OnGoldChange.subscribe([this] { UpdateAffordability(); }); }
+void ArmyShop::onEnable() { goldChanged_ = Global::OnGoldChange.listen([this] { UpdateAffordability(); }); }
 
-void ArmyShop::onDisable() { Global::OnGoldChange.unsubscribe(goldChanged_); }
+void ArmyShop::onDisable() { goldChanged_.reset(); }
 
 void ArmyShop::FillData() {
     const ArmyInfoInterface* info = GameManager::Instance().getArmyConfig(type);

@@ -44,5 +44,5 @@ protected:
     void onDisable() override;
 
 private:
-    engine::Subscription goldChanged_;
+    engine::ScopedSubscription<> goldChanged_;
 };

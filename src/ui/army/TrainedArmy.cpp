@@ -13,19 +13,16 @@ void TrainedArmy::reflect(engine::Reflect<TrainedArmy>& r) {
 void TrainedArmy::onStart() {
     container = entity().findChild("Content");
     if (armyInfoPrefab) updateDisplay(ArmyType::unknown);
-    if (DataGateway::army && !subscribedTo_) {
-        subscribedTo_ = DataGateway::army.get();
-        trained_ = subscribedTo_->OnArmyTrained.subscribe([this](ArmyType type) { OnArmyTrained(type); });
-        upgraded_ = subscribedTo_->OnArmyUpgraded.subscribe([this] { OnArmyUpgraded(); });
+    if (DataGateway::army && !trained_.active()) {
+        trained_ = DataGateway::army->OnArmyTrained.listen([this](ArmyType type) { OnArmyTrained(type); });
+        upgraded_ = DataGateway::army->OnArmyUpgraded.listen([this] { OnArmyUpgraded(); });
     }
 }
 
 void TrainedArmy::onDestroy() {
-    if (subscribedTo_ && DataGateway::army.get() == subscribedTo_) {
-        subscribedTo_->OnArmyTrained.unsubscribe(trained_);
-        subscribedTo_->OnArmyUpgraded.unsubscribe(upgraded_);
-    }
-    subscribedTo_ = nullptr;
+    // A gateway started afresh since (tests) took its handlers with it: nothing to undo then.
+    trained_.reset();
+    upgraded_.reset();
 }
 
 void TrainedArmy::OnArmyTrained(ArmyType type) { updateDisplay(type); }

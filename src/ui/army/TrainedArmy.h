@@ -37,7 +37,6 @@ protected:
 private:
     // The gateway whose events the list listens to: it outlives the list in a run, but a test may
     // start the saved data afresh, and then the old one is gone and must not be touched.
-    ArmyDataGateway* subscribedTo_ = nullptr;
-    engine::Subscription trained_;
-    engine::Subscription upgraded_;
+    engine::ScopedSubscription<ArmyType> trained_;
+    engine::ScopedSubscription<> upgraded_;
 };

@@ -239,6 +239,46 @@ TEST(EntityDeathTest, APassThatAddsARootToTheSceneItWalksStopsADebugBuild) {
 #endif
 }
 
+TEST(EntityDeathTest, APassThatChangesATreeAndLooksItUpAgainWhileReadingItsIndexStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+    EXPECT_DEATH(
+        {
+            TestWorld tw;
+            Entity& root = tw.world().createEntity("A");
+            root.addComponent<Recorder>();
+            tw.world().activeScene().forEachRootIndex([&](const Entity&, engine::TreeIndex& index) {
+                for (engine::Component* c : index.all) {
+                    (void)c;
+                    tw.world().createEntity("Child", &root).addComponent<Recorder>();
+                    (void)tw.world().findObjectsOfType<Recorder>();  // makes A's index again
+                }
+            });
+        },
+        "a tree's index made again while a pass reads it");
+#endif
+}
+
+TEST(EntityDeathTest, AFrameRunFromInsideAFrameStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+    struct Nester final : engine::Component {
+        ENGINE_COMPONENT(Nester, engine::Component)
+    protected:
+        void onFrame() override { engine::World::current().frame(1.0f / 60.0f); }
+    };
+    EXPECT_DEATH(
+        {
+            TestWorld tw;
+            tw.world().createEntity("A").addComponent<Nester>();
+            tw.frames(2);
+        },
+        "a frame run from inside a frame");
+#endif
+}
+
 TEST(EntityDeathTest, AComponentAddedToADestroyedEntityStopsADebugBuild) {
 #ifdef NDEBUG
     GTEST_SKIP() << "asserts are compiled out of this build";

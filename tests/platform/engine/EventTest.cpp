@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,35 @@ TEST(EventTest, ScopedSubscriptionUnsubscribesWhenItGoes) {
     }
     event.raise(10);
     EXPECT_EQ(seen, 1);
+}
+
+// listen is the usual way: the subscription lives in the listener and ends with it, survives a
+// move once (no double unsubscribe, no lost handler), can end early, and outlives its event
+// harmlessly (a screen that listened to a button destroyed first; ASan watches the last part).
+TEST(EventTest, ListenEndsWithItsHolderAndOutlivesItsEventHarmlessly) {
+    engine::Event<int> event;
+    int seen = 0;
+    {
+        engine::ScopedSubscription<int> first = event.listen([&](int v) { seen += v; });
+        engine::ScopedSubscription<int> moved = std::move(first);
+        EXPECT_FALSE(first.active());
+        EXPECT_TRUE(moved.active());
+        EXPECT_EQ(event.handlerCount(), 1u);
+        event.raise(1);
+        engine::ScopedSubscription<int> early = event.listen([&](int v) { seen += 100 * v; });
+        early.reset();
+        event.raise(2);
+    }
+    EXPECT_EQ(event.handlerCount(), 0u);
+    event.raise(10);
+    EXPECT_EQ(seen, 3);
+
+    auto gone = std::make_unique<engine::Event<>>();
+    engine::ScopedSubscription<> outliving = gone->listen([] {});
+    EXPECT_TRUE(outliving.active());
+    gone.reset();
+    EXPECT_FALSE(outliving.active());
+    outliving.reset();  // and again at its end: nothing to unsubscribe from
 }
 
 TEST(EventTest, ConcurrentSubscriptionLosesNoHandler) {

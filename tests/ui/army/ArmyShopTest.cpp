@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.h"
 #include "core/Global.h"
 #include "data/ArmyDataGateway.h"
 #include "data/PlayerDataGateway.h"
-#include "ui/army/ArmyPopupHandler.h"
+#include "level/GameManager.h"
 #include "platform/engine/Log.h"
+#include "ui/army/ArmyPopupHandler.h"
 #include "ui/army/ArmyScreenFixture.h"
 #include "ui/army/ShopLook.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "characters/Character.h"
-#include "core/GameManager.h"
 #include "data/DataGateway.h"
+#include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"

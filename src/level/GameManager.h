@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "characters/NeighbourGrid.h"
 #include "core/ArmyInfoInterface.h"
 #include "core/ArmyType.h"
-#include "core/NeighbourGrid.h"
 #include "core/Singleton.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -107,6 +107,6 @@ private:
     // After the lists they index (built from them, gone before them).
     NeighbourGrid playerArmyNeighbours_{playerArmyOnScene};
     NeighbourGrid enemyArmyNeighbours_{enemyArmyOnScene};
-    engine::Subscription sceneLoadedSubscription_;
+    engine::ScopedSubscription<engine::Scene&, engine::LoadSceneMode> sceneLoadedSubscription_;
     bool initialized_ = false;
 };

@@ -1,4 +1,4 @@
-#include "core/GameManager.h"
+#include "level/GameManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,14 +53,14 @@ void GameManager::onDestroy() {
     // The advertising wrapper lives as long as the run, and the run ends with the game manager.
     // (A test process plays many runs, each with its own advertising service.)
     if (!isDuplicate()) Ads.reset();
-    if (engine::World::exists()) engine::World::current().scenes().sceneLoaded.unsubscribe(sceneLoadedSubscription_);
+    sceneLoadedSubscription_.reset();
 }
 
 void GameManager::Initialize() {
     levelList = GetGameScenesInBuild();
     DataGateway::Init();
     currentSceneIndex = DataGateway::player->getLevel();
-    sceneLoadedSubscription_ = engine::World::current().scenes().sceneLoaded.subscribe(
+    sceneLoadedSubscription_ = engine::World::current().scenes().sceneLoaded.listen(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { CreateNewLevelManager(scene, mode); });
     GetAds();
     initialized_ = true;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "characters/CharacterFixture.h"
-#include "core/NeighbourGrid.h"
+#include "characters/NeighbourGrid.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace {

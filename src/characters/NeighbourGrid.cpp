@@ -1,4 +1,4 @@
-#include "core/NeighbourGrid.h"
+#include "characters/NeighbourGrid.h"
 
 #include <algorithm>
 #include <cmath>
