@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the campaign: the level scenes "Level 0" to "Level 29" under assets/scenes/, the build's
+"""Writes the campaign: the level scenes "Level 0" to "Level 49" under assets/scenes/, the build's
 scene list assets/scenes/build.json, and for every level its recorded solution
 tests/replays/level-N.json with the save it is played from, tests/replays/level-N.save/.
 
@@ -17,10 +17,11 @@ How a level is put together
   7.5 units of its phase's centre, so it shows at 4:3; ground and background reach 11 units and
   more, so 16:9 shows no hole. The validator (hookbridge --validate) checks the same.
 - Puzzle phases are built from cliffs (GroundBlock), rocks the rope wraps around (Pillar,
-  Boulder), chests, hazards and the rope with its checkpoint. Battle phases are flat ground with
-  a BattleArea, its two anchors and the start popup.
-- Three themes, ten levels each: meadow, desert, snow. Each draws its own sky, sun or moon, two
-  layers of hills or dunes or peaks and a few details, all flat vector shapes behind the play.
+  Boulder), chests, hazards and the rope with its checkpoint. Battle phases are ground (flat or
+  with raised "Rise N" blocks) with a BattleArea, its two anchors and the start popup.
+- Five lands, ten levels each: meadow, desert, snow, marsh, ember (tools/level_looks.py). Each
+  draws its own ground and rocks, sky, sun or moon, two layers of hills and a few details, all
+  flat vector shapes behind the play.
 
 How a replay is made
 - The moves of a phase are written in the phase's own coordinates: the drag of the hook from
