@@ -77,10 +77,7 @@ def run(binary, n, phases, army, seconds=150.0):
     scene, _ = ml.build_level(n, phases)
     with tempfile.TemporaryDirectory(prefix="battle-") as tmp:
         data = os.path.join(tmp, "data")
-        os.makedirs(data)
-        for name, rec in ml.save_files(n, army).items():
-            with open(os.path.join(data, name), "w") as f:
-                json.dump(rec, f)
+        ml.write_save(data, n, army)
         level_file = os.path.join(tmp, "Level %d.json" % n)
         mt.write_json(level_file, scene)
         plan_file = os.path.join(tmp, "plan.json")

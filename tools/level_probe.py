@@ -429,10 +429,7 @@ def play_plan(binary, level, army, plan_name, seconds):
     phases = battle_search.plan_phases(level, ml.load_timings(), facts)
     with tempfile.TemporaryDirectory(prefix="probe-") as tmp:
         data = os.path.join(tmp, "data")
-        os.makedirs(data)
-        for name, rec in ml.save_files(level, army).items():
-            with open(os.path.join(data, name), "w") as f:
-                json.dump(rec, f)
+        ml.write_save(data, level, army)
         plan_file = os.path.join(tmp, "plan.json")
         with open(plan_file, "w") as f:
             json.dump({"phases": battle_search.probe_moves(phases, ml.army_size(level, army)), "seconds": seconds}, f)

@@ -1188,6 +1188,17 @@ def save_files(level, army=None):
     }
 
 
+def write_save(folder, level, army=None, pretty=False):
+    """Writes the save files of level `level` (from PLAN's army, or `army`) into `folder`, made if
+    missing: the data folder of a headless run, or (pretty) the tracked save beside a replay."""
+    os.makedirs(folder, exist_ok=True)
+    for name, rec in save_files(level, army).items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            json.dump(rec, f, indent=1 if pretty else None)
+            if pretty:
+                f.write("\n")
+
+
 def army_size(level, army=None):
     return sum((ARMY[level] if army is None else army)[0].values())
 
@@ -1468,10 +1479,7 @@ def play(n, doc, seconds, army=None):
     per phase who was lost and which hazards touched someone."""
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
-        os.makedirs(data)
-        for name, rec in save_files(n, army).items():
-            with open(os.path.join(data, name), "w", encoding="utf-8") as f:
-                json.dump(rec, f)
+        write_save(data, n, army)
         script = os.path.join(tmp, "replay.json")
         write_replay(script, doc)
         # The level probe's in-game watcher, with no moves of its own, says per phase which
@@ -1695,11 +1703,7 @@ def write_all(built, timings, campaign=True):
         write_replay(os.path.join(REPLAYS, "level-%d.json" % n), replay_doc(n, phases, begins_of(timings, n)))
         save = os.path.join(REPLAYS, "level-%d.save" % n)
         shutil.rmtree(save, ignore_errors=True)
-        os.makedirs(save)
-        for name, rec in save_files(n).items():
-            with open(os.path.join(save, name), "w", encoding="utf-8") as f:
-                json.dump(rec, f, indent=1)
-                f.write("\n")
+        write_save(save, n, pretty=True)
     scenes = ["scenes/MainMenu.json"] + ["scenes/Level %d.json" % n for n in sorted(built)] + ["scenes/Sandbox.json"]
     mt.write_json(os.path.join(SCENES, "build.json"), {"scenes": scenes})
     # Levels the table no longer has leave with their replays.
