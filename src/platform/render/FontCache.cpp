@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
@@ -16,7 +17,8 @@ namespace engine {
 
 namespace {
 constexpr int kLargestSize = 512;
-constexpr std::size_t kMostOpenFonts = 48;  // zooming makes new sizes; old ones are let go
+constexpr std::size_t kMostOpenFonts = 48;         // zooming makes new sizes; old ones are let go
+constexpr std::size_t kMostFontBytes = 32u << 20;  // the bundled ones are under 1 MB each
 
 class OpenFonts final {
 public:
@@ -28,7 +30,7 @@ public:
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
         if (fonts_.size() >= kMostOpenFonts) closeFonts();
         const std::string file = FontCache::fontFile(bold);
-        TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+        TTF_Font* font = open(file, size);
         if (!font && !warned_[bold]) {
             warned_[bold] = true;
             Log::warning("Cannot open the font " + file + ": " + TTF_GetError());
@@ -38,6 +40,24 @@ public:
     }
 
 private:
+    // Every size of a weight opens from one copy of its file in memory. Opened by name, each size
+    // read the file again through SDL's stream, and FreeType reads a face in small pieces, each a
+    // seek and a read of the file: thousands of system calls for the main menu's first frame, a
+    // fifth of the time its text takes. A file that cannot be read here is left to SDL_ttf, which
+    // says why it cannot open it either.
+    TTF_Font* open(const std::string& file, int size) {
+        auto it = files_.find(file);
+        if (it == files_.end()) {
+            std::string bytes;
+            if (!readFileUpTo(file, kMostFontBytes, "a font", bytes).ok() || bytes.empty())
+                return TTF_OpenFont(file.c_str(), size);
+            it = files_.emplace(file, std::move(bytes)).first;
+        }
+        const std::string& bytes = it->second;
+        SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        return stream ? TTF_OpenFontRW(stream, 1, size) : nullptr;  // the font closes its stream
+    }
+
     bool started() {
         if (!initTried_) {
             initTried_ = true;
@@ -56,6 +76,9 @@ private:
     }
 
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    // By file: a test may switch to assets of its own. Freed only after closeAll() has closed
+    // every font reading from it.
+    std::map<std::string, std::string> files_;
     bool initTried_ = false;
     bool initDone_ = false;
     bool warned_[2] = {false, false};

@@ -40,4 +40,20 @@ TEST(FontCacheTest, TheBundledFontOpensAndMeasuresText) {
     EXPECT_NE(size.x, 6 * 24.0f * 0.66f);
 }
 
+// Every size opens from the one copy of the font file read for the first: sizes let go (more than
+// the cache keeps open) and opened again must measure as before, in both weights.
+TEST(FontCacheTest, SizesLetGoAndOpenedAgainMeasureAsBefore) {
+    testing_support::TestWorld tw;
+    const engine::Vec2 bold = engine::FontCache::measure("Hook Bridge", 24.0f, true);
+    const engine::Vec2 regular = engine::FontCache::measure("Hook Bridge", 24.0f, false);
+    ASSERT_GT(bold.x, regular.x);  // the weights are the two files, not one
+    for (int size = 25; size < 25 + 60; ++size) {
+        ASSERT_NE(engine::FontCache::font(static_cast<float>(size), size % 2 == 0), nullptr) << size;
+    }
+    EXPECT_EQ(engine::FontCache::measure("Hook Bridge", 24.0f, true), bold);
+    EXPECT_EQ(engine::FontCache::measure("Hook Bridge", 24.0f, false), regular);
+    // A larger size is larger: each size is opened at its own size from the shared bytes.
+    EXPECT_GT(engine::FontCache::measure("Hook Bridge", 48.0f, true).x, bold.x * 1.8f);
+}
+
 }  // namespace
