@@ -73,7 +73,17 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     if (!loadInputScript(script)) return 2;
     World world;
     if (const int failed = loadBuild(world, beforeStart)) return failed;
-    if (!openWindowOrDrawWithout()) return 1;
+    {
+        // The first scene's templates are read and parsed while the window's renderer is made
+        // (SDL making the GL context), instead of after it. Begun once the window is made, not
+        // before: while a second thread ran, SDL's video start and its loading of the GL driver
+        // took 4 and 2 ms longer (every mapping of a library then costs the other core too).
+        // A run without a window reads them when the scene asks.
+        std::optional<TemplatePrefetch> readAhead;
+        const std::string firstScene = assetsDir_ + "/" + world.scenes().scenePathByBuildIndex(0);
+        if (!openWindowOrDrawWithout([&] { readAhead.emplace(firstScene); })) return 1;
+        if (readAhead) readAhead->adopt();
+    }
     installSystems(world, std::move(script));
     if (!loadFirstScene(world)) return 1;
     startClock();
@@ -119,10 +129,10 @@ int App::loadBuild(World& world, const std::function<bool(World&)>& beforeStart)
     return 0;
 }
 
-bool App::openWindowOrDrawWithout() {
+bool App::openWindowOrDrawWithout(const std::function<void()>& windowMade) {
     // A screenshot run is a bounded run: without a limit it shows a few seconds, then takes the picture.
     if (!options_.screenshot.empty() && !options_.frames && !options_.seconds) options_.seconds = kScreenshotSeconds;
-    if (options_.headless || openWindow()) return true;
+    if (options_.headless || openWindow(windowMade)) return true;
     // A machine without a display (a server, CI) still gets its picture: the frame is drawn
     // without a window, as headless runs do.
     const bool bounded = options_.frames || options_.seconds;
@@ -252,9 +262,10 @@ void App::setFixedFrameTime(std::optional<double> dt) {
     if (World::exists()) World::current().setFixedFrameTime(dt);
 }
 
-bool App::openWindow() {
+bool App::openWindow(const std::function<void()>& windowMade) {
     window_ = std::make_unique<Window>();
     Window::Options window;
+    window.windowMade = windowMade;
     window.width = options_.width;
     window.height = options_.height;
     window.fullscreen = options_.fullscreen;

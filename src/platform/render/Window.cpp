@@ -92,6 +92,12 @@ bool Window::open(const Options& options) {
     frameFitFrames_ = 0;
     askedWidth_ = options.width;
     askedHeight_ = options.height;
+    bool madeTold = false;
+    const auto tellMade = [&] {
+        if (madeTold || !options.windowMade) return;
+        madeTold = true;
+        options.windowMade();
+    };
     // SDL's OpenGL renderer needs a window made for OpenGL; given one made without, it destroys
     // the window and makes it again (the desktop sees a second window, and it costs a tenth of
     // the start). So the window is made for the renderer SDL will choose; where OpenGL turns out
@@ -99,6 +105,7 @@ bool Window::open(const Options& options) {
     if (firstRendererIsOpenGl()) {
         window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
                                    flags | SDL_WINDOW_OPENGL);
+        if (window_) tellMade();
         if (window_ && !createRenderer(false)) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -110,6 +117,7 @@ bool Window::open(const Options& options) {
         close();
         return false;
     }
+    tellMade();
     if (!renderer_ && !createRenderer(true)) {
         close();
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,10 @@ public:
         bool fullscreen = false;
         bool fitToDisplay = true;  // shrink (same shape) to fit the display's usable area
         std::string iconFile;      // PNG shown by the desktop for the window; none when empty
+        // Called once, when the window is made and before its renderer is (SDL making the GL
+        // context: about 10 ms on a machine without a GPU), for work of the caller's to run
+        // beside it on a thread of its own.
+        std::function<void()> windowMade;
     };
 
     struct Placement {
