@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "platform/engine/DataFolder.h"
@@ -19,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/LateLibraries.h"
 #include "platform/render/PausedNotice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -74,15 +77,28 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     World world;
     if (const int failed = loadBuild(world, beforeStart)) return failed;
     {
-        // The first scene's templates are read and parsed while the window's renderer is made
-        // (SDL making the GL context), instead of after it. Begun once the window is made, not
-        // before: while a second thread ran, SDL's video start and its loading of the GL driver
-        // took 4 and 2 ms longer (every mapping of a library then costs the other core too).
-        // A run without a window reads them when the scene asks.
+        // The first scene's templates are read and parsed, and SDL_ttf and SDL_image opened,
+        // while the window's renderer is made (SDL making the GL context), instead of after it.
+        // Begun once the window is made, not before: while a second thread ran, SDL's video
+        // start and its loading of the GL driver took 4 and 2 ms longer (every mapping of a
+        // library then costs the other core too). A run without a window reads and opens them
+        // when first asked.
         std::optional<TemplatePrefetch> readAhead;
+        std::future<void> libraries;
         const std::string firstScene = assetsDir_ + "/" + world.scenes().scenePathByBuildIndex(0);
-        if (!openWindowOrDrawWithout([&] { readAhead.emplace(firstScene); })) return 1;
+        const auto besideTheRenderer = [&] {
+            readAhead.emplace(firstScene);
+#ifndef __EMSCRIPTEN__
+            try {
+                libraries = std::async(std::launch::async, preloadLateLibraries);
+            } catch (const std::system_error&) {
+                // No thread to be had: they are opened when first needed.
+            }
+#endif
+        };
+        if (!openWindowOrDrawWithout(besideTheRenderer)) return 1;
         if (readAhead) readAhead->adopt();
+        if (libraries.valid()) libraries.wait();
     }
     installSystems(world, std::move(script));
     if (!loadFirstScene(world)) return 1;

@@ -1,12 +1,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/render/LateLibraries.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/sdl/SdlBackend.h"
 
@@ -134,9 +134,11 @@ bool Window::open(const Options& options) {
 }
 
 void Window::showIcon(const std::string& file) {
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    std::string problem;
+    const ImageApi* img = imageApi(&problem);
+    SDL_Surface* icon = img ? img->load(file.c_str()) : nullptr;
     if (!icon) {
-        Log::warning("Cannot read the window's icon " + file + ": " + IMG_GetError());
+        Log::warning("Cannot read the window's icon " + file + ": " + (img ? SDL_GetError() : problem));
         return;
     }
     SDL_SetWindowIcon(window_, icon);
