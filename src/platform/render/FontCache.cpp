@@ -26,6 +26,11 @@ class OpenFonts final {
 public:
     ~OpenFonts() { closeAll(); }
 
+    void prepare() {
+        if (!started()) return;
+        for (const bool bold : {false, true}) bytesOf(FontCache::fontFile(bold));
+    }
+
     TTF_Font* get(int size, bool bold) {
         if (!started()) return nullptr;
         const auto key = std::make_pair(size, bold);
@@ -48,16 +53,18 @@ private:
     // fifth of the time its text takes. A file that cannot be read here is left to SDL_ttf, which
     // says why it cannot open it either.
     TTF_Font* open(const std::string& file, int size) {
-        auto it = files_.find(file);
-        if (it == files_.end()) {
-            std::string bytes;
-            if (!readFileUpTo(file, kMostFontBytes, "a font", bytes).ok() || bytes.empty())
-                return ttf_->openFont(file.c_str(), size);
-            it = files_.emplace(file, std::move(bytes)).first;
-        }
-        const std::string& bytes = it->second;
-        SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        const std::string* bytes = bytesOf(file);
+        if (!bytes) return ttf_->openFont(file.c_str(), size);
+        SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         return stream ? ttf_->openFontRW(stream, 1, size) : nullptr;  // the font closes its stream
+    }
+
+    // The file's bytes, read on first use; nullptr when it cannot be read.
+    const std::string* bytesOf(const std::string& file) {
+        if (auto it = files_.find(file); it != files_.end()) return &it->second;
+        std::string bytes;
+        if (!readFileUpTo(file, kMostFontBytes, "a font", bytes).ok() || bytes.empty()) return nullptr;
+        return &files_.emplace(file, std::move(bytes)).first->second;
     }
 
     bool started() {
@@ -95,6 +102,8 @@ OpenFonts& openFonts() {
     return fonts;
 }
 }  // namespace
+
+void FontCache::prepare() { openFonts().prepare(); }
 
 std::string FontCache::fontFile(bool bold) {
     const std::string name = std::string("/fonts/") + (bold ? kBoldName : kRegularName);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/FontCache.h"
+
 namespace engine {
 
 namespace {
@@ -94,6 +96,7 @@ const ImageApi* imageApi(std::string* problem) {
 void preloadLateLibraries() {
     ttfApi();
     imageApi();
+    FontCache::prepare();
     // SDL keeps per-thread data (its error text) that it frees only for threads it made.
     SDL_TLSCleanup();
 }

@@ -36,7 +36,8 @@ struct ImageApi {
 const TtfApi* ttfApi(std::string* problem = nullptr);
 const ImageApi* imageApi(std::string* problem = nullptr);
 
-// Opens both (for a worker thread: what the caller would otherwise wait for later).
+// Opens both and prepares the fonts (FontCache::prepare), for a worker thread: what the caller
+// would otherwise wait for later. Nothing may use fonts until it has returned.
 void preloadLateLibraries();
 
 }  // namespace engine

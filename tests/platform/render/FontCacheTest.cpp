@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/engine/Resources.h"
 #include "platform/render/FontCache.h"
@@ -54,6 +55,19 @@ TEST(FontCacheTest, SizesLetGoAndOpenedAgainMeasureAsBefore) {
     EXPECT_EQ(engine::FontCache::measure("Hook Bridge", 24.0f, false), regular);
     // A larger size is larger: each size is opened at its own size from the shared bytes.
     EXPECT_GT(engine::FontCache::measure("Hook Bridge", 48.0f, true).x, bold.x * 1.8f);
+}
+
+// The window's start prepares the fonts on a worker: what the worker read is what this thread
+// then opens and measures with.
+TEST(FontCacheTest, PreparedOnAWorkerTheFontsOpenAndMeasureHere) {
+    testing_support::TestWorld tw;
+    std::thread worker(engine::FontCache::prepare);
+    worker.join();
+    ASSERT_NE(engine::FontCache::font(31.0f, true), nullptr);
+    ASSERT_NE(engine::FontCache::font(31.0f, false), nullptr);
+    const engine::Vec2 size = engine::FontCache::measure("Paused", 31.0f, true);
+    EXPECT_GT(size.x, 40.0f);
+    EXPECT_NE(size.x, 6 * 31.0f * 0.66f);  // not the estimate for a font that did not open
 }
 
 }  // namespace
