@@ -195,6 +195,9 @@ bool App::runFrame(World& world, const std::function<void(World&)>& afterFirstFr
     clock_.elapsed += dt;
     // The frame ends with its present: the picture is on its way to the screen now.
     if (clock_.frames == 1 && options_.reportFirstFrame) reportFirstFrame();
+    // The desktop's icon for the window is no part of its first frame: it is set once that frame
+    // is on screen (reading the picture and handing it to the X server took 0.7 ms before it).
+    if (clock_.frames == 1 && window_) window_->showIcon(Resources::root() + "/icon.png");
     if (clock_.frames == 1 && afterFirstFrame) afterFirstFrame(world);
     return !stopAsked(world);
 }
@@ -286,7 +289,6 @@ bool App::openWindow(const std::function<void()>& windowMade) {
     window.height = options_.height;
     window.fullscreen = options_.fullscreen;
     window.fitToDisplay = !options_.windowSizeGiven;
-    window.iconFile = Resources::root() + "/icon.png";
     if (!window_->open(window)) {
         window_.reset();
         return false;

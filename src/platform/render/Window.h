@@ -106,9 +106,11 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void setFullscreen(bool fullscreen);
 
+    // Shows the picture (a PNG) as the window's icon; a warning when it cannot be read.
+    void showIcon(const std::string& file);
+
 private:
     bool startVideo();
-    void showIcon(const std::string& file);
     // SDL's first choice of renderer for a window here is its OpenGL one.
     static bool firstRendererIsOpenGl();
     // The accelerated renderer, else (orSoftware) the software one; false when none could be made
