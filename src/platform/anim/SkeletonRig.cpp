@@ -6,6 +6,11 @@ namespace engine {
 
 namespace {
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A track's own components of a value sampled for it, over what `to` holds.
+void takeKeyed(const AnimValue& sampled, int components, AnimValue& to) {
+    for (std::size_t c = 0; c < to.size() && static_cast<int>(c) < components; ++c) to[c] = sampled[c];
+}
 }  // namespace
 
 void SkeletonRig::bind(Entity& root, const AnimationSet& set, std::vector<std::string>& problems) {
@@ -59,8 +64,12 @@ void SkeletonRig::sample(const AnimationClip& clip, double time, Pose& out) cons
     const auto it = trackChannels_.find(clip.name);
     if (it == trackChannels_.end()) return;
     const std::vector<int>& indices = it->second.channels;
-    for (std::size_t t = 0; t < clip.tracks.size() && t < indices.size(); ++t)
-        if (indices[t] >= 0) clip.tracks[t].sample(time, out[static_cast<std::size_t>(indices[t])]);
+    const std::size_t n = std::min(clip.tracks.size(), indices.size());
+    if (n == 0) return;
+    const AnimValue* sampled = clip.valuesAt(time);
+    for (std::size_t t = 0; t < n; ++t)
+        if (indices[t] >= 0)
+            takeKeyed(sampled[t], clip.tracks[t].components, out[static_cast<std::size_t>(indices[t])]);
 }
 
 bool SkeletonRig::bindClip(const AnimationClip& clip, std::vector<Binding>& out) const {
@@ -82,8 +91,7 @@ namespace {
 // A binding's value: its track's components as sampled, the rest of the channel at rest.
 AnimValue valueOf(const SkeletonRig::Binding& b, const AnimValue* sampled) {
     AnimValue value = b.rest;
-    const AnimValue& v = sampled[b.track];
-    for (std::size_t c = 0; c < value.size() && static_cast<int>(c) < b.keyed; ++c) value[c] = v[c];
+    takeKeyed(sampled[b.track], b.keyed, value);
     return value;
 }
 }  // namespace
