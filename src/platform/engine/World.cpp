@@ -263,6 +263,7 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::un
     for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
     active_ = std::move(scene);
     Entity::noteTreeChange();  // the old scene's roots went with it
+    for (const auto& system : systems_) system->sceneReplaced();
     // The new scene's physics starts with a full step to go, whatever the old scene left over:
     // the same input then plays the same way whether the scene was the first or the tenth.
     physicsAccumulator_ = 0.0;
