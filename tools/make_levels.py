@@ -1366,8 +1366,7 @@ LEVEL_CARDS = ["UI/IngameMenu/LevelControls/Tutorial_ingame_1/tutorial_image/sub
 SHOP_CARDS = ["UI/ArmyShopTutorials/Cards/Tutorial_armyshop_%d/tutorial_image/submitButton" % i for i in (1, 2, 3)]
 SHOP = {"S": "UI/ArmyPopup/SwordmanArmyShop/", "A": "UI/ArmyPopup/ArcherArmyShop/"}
 ENHANCEMENTS = ["Attack", "Defence", "Health"]
-OFFER_AFTER = 4.0  # from the victory to pressing "No thanks" on the video offer: a battle may
-#                   run a little longer after another level than from its own save
+OFFER_AFTER = 4.0  # from the victory to pressing "No thanks" on the video offer, once it is up
 MENU_AFTER = 2.0   # from there to the victory menu's buttons
 REVIEW_LEVEL, REVIEW_DELAY = 8, 900.0
 
@@ -1383,6 +1382,19 @@ def purchase_clicks(what, army):
     return ["UI/ArmyPopup/LimitInfo/AddSlotButton"]
 
 
+# The game's frame clock: a fixed frame of 1/60 s as a float, summed in double, so frame k of a
+# run is at exactly k * FRAME_CLOCK seconds of script time.
+FRAME_CLOCK = f32(1.0 / FPS)
+
+
+def on_frame(t):
+    """The first frame time at or after `t`: a level's press placed there loads the level on
+    the same frame offset as --level does, so each of its moves lands on the frame it lands on in
+    the level's own replay (a press between frames shifts every move by a part of a frame, and
+    those close to a frame's edge by a whole one)."""
+    return math.ceil(t / FRAME_CLOCK - 1e-9) * FRAME_CLOCK
+
+
 def campaign_doc(timings, plan=None):
     """A new player from the main menu through all fifty levels buying as `plan` says (PLAN when
     None): each level's recorded moves for that army, shifted to the moment it loads (`timings`:
@@ -1391,9 +1403,9 @@ def campaign_doc(timings, plan=None):
     PLAY, else presses Next."""
     plan = PLAN if plan is None else plan
     by_level = armies(plan)
+    t = on_frame(1.5)
     events = [{"t": 0.5, "click": MENU_CARDS[0]}, {"t": 1.0, "click": MENU_CARDS[1]},
-              {"t": 1.5, "click": "MainMenuUI/PlayButton"}]
-    t = 1.5
+              {"t": t, "click": "MainMenuUI/PlayButton"}]
     army = Army()
     shop_cards_seen = False
     asked_review = None
@@ -1418,6 +1430,7 @@ def campaign_doc(timings, plan=None):
             t += 2.0
             break
         if not plan.get(n + 1):
+            t = on_frame(t)
             events.append({"t": t, "click": "UI/EngameMenu/buttons/Next"})
             continue
         events.append({"t": t, "click": "UI/EngameMenu/buttons/Home"})
@@ -1441,12 +1454,14 @@ def campaign_doc(timings, plan=None):
                 t += 0.5
             army.buy_free(what)
         events.append({"t": t, "click": "UI/ArmyPopup/Header/CloseButton"})
-        t += 0.8
+        t = on_frame(t + 0.8)
         events.append({"t": t, "click": "MainMenuUI/PlayButton"})
-    for e in events:
-        e["t"] = round(e["t"], 4)
-    # What the player's files say at the end, for the test that plays it.
-    return {"seconds": math.ceil(t + 1), "levels": LEVEL_COUNT,
+    # Times at full precision: a level's moves keep their offsets from its press on the frame
+    # clock (see on_frame); rounding the sums would move some of them by a frame again.
+    # What the player's files say at the end, for the test that plays it, and the frame each
+    # level ends on as measured from its own save: played after the others it ends on that frame.
+    frames = [begins_of(timings, n)[-1] - 1 for n in range(LEVEL_COUNT)]
+    return {"seconds": math.ceil(t + 1), "levels": LEVEL_COUNT, "levelFrames": frames,
             "army": {"armyLimit": army.limit, "Swordman": [army.count["S"], army.level["S"], army.enhance["S"]],
                      "Archer": [army.count["A"], army.level["A"], army.enhance["A"]]},
             "events": events}
@@ -1720,8 +1735,8 @@ def write_all(built, timings, campaign=True):
     for name, plan, file, facts in PLANS:
         doc = campaign_doc(timings if facts is None else plan_timings(timings, facts), plan)
         with open(os.path.join(REPLAYS, file), "w", encoding="utf-8") as f:
-            f.write('{"plan": "%s", "seconds": %d, "levels": %d, "army": %s, "events": [\n ' % (
-                name, doc["seconds"], doc["levels"], json.dumps(doc["army"])) +
+            f.write('{"plan": "%s", "seconds": %d, "levels": %d, "army": %s, "levelFrames": %s, "events": [\n ' % (
+                name, doc["seconds"], doc["levels"], json.dumps(doc["army"]), json.dumps(doc["levelFrames"])) +
                     ",\n ".join(json.dumps(e, separators=(", ", ": ")) for e in doc["events"]) + "\n]}\n")
 
 

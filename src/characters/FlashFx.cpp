@@ -6,14 +6,10 @@
 void FlashFx::onStart() { findArmature(); }
 
 void FlashFx::findArmature() {
-    if (armature || loopCompleteSubscription_) return;
+    if (armature || loopComplete_.active()) return;
     armature = entity().getComponentInChildren<engine::SkeletonAnimation>(true);
     if (engine::SkeletonAnimation* anim = armature.get())
-        loopCompleteSubscription_ = anim->loopComplete.subscribe([this](const std::string& name) { OnAnimationEvent(name); });
-}
-
-void FlashFx::onDestroy() {
-    if (engine::SkeletonAnimation* anim = armature.get()) anim->loopComplete.unsubscribe(loopCompleteSubscription_);
+        loopComplete_ = anim->loopComplete.listen([this](const std::string& name) { OnAnimationEvent(name); });
 }
 
 void FlashFx::OnAnimationEvent(const std::string& animationName) {

@@ -33,7 +33,6 @@ public:
 
 protected:
     void onStart() override;
-    void onDestroy() override;
 
 private:
     void findArmature();
@@ -41,5 +40,5 @@ private:
 
     bool reusable_ = false;
     std::vector<engine::Ref<engine::Renderer>> pictures_;  // of a reusable effect, found once
-    engine::Subscription loopCompleteSubscription_;
+    engine::ScopedSubscription<const std::string&> loopComplete_;
 };

@@ -43,16 +43,18 @@ void LevelRehearsal::record(const char* kind, bool withPoint) {
         started_ = true;
     }
     const double t = kSceneStartTime + static_cast<double>(engine::Time::frameCount() - startFrame_) / 60.0;
-    json e{{"t", std::round(t * 1e6) / 1e6}, {"pointer", kind}};
+    Recorded e{std::round(t * 1e6) / 1e6, kind};
     if (withPoint) {
         const engine::Camera* cam = engine::Camera::main();
         if (!cam) return;
         const engine::Vec2 w = cam->screenToWorld(engine::Input::pointerPosition());
-        e["world"] = {std::round(w.x * 1e4) / 1e4, std::round(w.y * 1e4) / 1e4};
+        e.hasWorld = true;
+        e.x = std::round(w.x * 1e4) / 1e4;
+        e.y = std::round(w.y * 1e4) / 1e4;
     }
     // A finger held still adds nothing to the script.
-    if (std::string(kind) == "move" && !events_.empty() && events_.back().contains("world") &&
-        events_.back()["world"] == e["world"])
+    if (e.pointer == "move" && !events_.empty() && events_.back().hasWorld && events_.back().x == e.x &&
+        events_.back().y == e.y)
         return;
     events_.push_back(std::move(e));
 }
@@ -67,9 +69,9 @@ void LevelRehearsal::onFrame() {
     if (ended_ || fromMyLevels) return;
     // A press on the editor's own buttons is not part of the level's play.
     if (engine::Input::getPointerDown() && !engine::EventSystem::pressTakenByUI()) record("down", true);
-    else if (engine::Input::getPointerUp() && !events_.empty() && events_.back()["pointer"] != "up")
+    else if (engine::Input::getPointerUp() && !events_.empty() && events_.back().pointer != "up")
         record("up", false);
-    else if (engine::Input::getPointer() && !events_.empty() && events_.back()["pointer"] != "up")
+    else if (engine::Input::getPointer() && !events_.empty() && events_.back().pointer != "up")
         record("move", true);
 }
 
@@ -77,12 +79,18 @@ json LevelRehearsal::replay(bool won) const {
     const double seconds = kSceneStartTime + static_cast<double>(endFrame_) / 60.0 + 3.0;
     json soldiers = json::array();
     for (const std::string& a : army) soldiers.push_back(a);
+    json events = json::array();
+    for (const Recorded& r : events_) {
+        json e{{"t", r.t}, {"pointer", r.pointer}};
+        if (r.hasWorld) e["world"] = {r.x, r.y};
+        events.push_back(std::move(e));
+    }
     return json{{"level", entity().scene() ? entity().scene()->name() : std::string{}},
                 {"army", soldiers},
                 {"verified", won},
                 {"seconds", std::ceil(seconds)},
                 {"phaseEnds", json::array()},
-                {"events", events_}};
+                {"events", events}};
 }
 
 void LevelRehearsal::onLevelEnded(bool victory) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,14 @@ private:
     void record(const char* kind, bool withPoint);
     void showEnd(bool victory);
 
-    nlohmann::json events_ = nlohmann::json::array();
+    // The pointer as recorded: "down", "move" or "up" at a script time, with its world point.
+    struct Recorded {
+        double t = 0.0;
+        std::string pointer;
+        bool hasWorld = false;
+        double x = 0.0, y = 0.0;
+    };
+    std::vector<Recorded> events_;
     std::uint64_t startFrame_ = 0;
     bool started_ = false;
     bool ended_ = false;

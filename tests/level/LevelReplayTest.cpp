@@ -158,8 +158,9 @@ std::vector<std::string> campaignReplays() {
 
 class CampaignReplayTest : public ::testing::TestWithParam<std::string> {};
 
-// A new player plays the whole campaign from the main menu: every level won in order, the army
-// bought in the army popup between levels with only the gold the levels paid. Every purchase of
+// A new player plays the whole campaign from the main menu: every level won in order, each on the
+// frame it ends on when played alone, the army bought in the army popup between levels with only
+// the gold the levels paid. Every purchase of
 // the plan went through (a refused one changes nothing), so the army on disk at the end is the
 // plan's (the replay states the plan's outcome and its level count), and the profile stands at
 // the level after the last.
@@ -178,12 +179,20 @@ TEST_P(CampaignReplayTest, ANewPlayerWinsEveryLevelBuyingTheArmyOnTheWay) {
                                                  "' --seconds " + std::to_string(doc.value("seconds", 0)));
     EXPECT_EQ(result.exitCode, 0);
 
-    static const std::regex outcome(R"re(level "Level (\d+)" ended: (victory|defeat) after)re");
+    // Each level ends on the frame it ends on from its own save in a fresh process, as the
+    // replay states: what was played before it changes nothing of its play.
+    const std::vector<int> frames = doc.value("levelFrames", std::vector<int>{});
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(levels)) << "the frame each level ends on";
+    static const std::regex outcome(R"re(level "Level (\d+)" ended: (victory|defeat) after (\d+) frames)re");
     std::vector<int> won;
     for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), outcome);
          it != std::sregex_iterator(); ++it) {
         EXPECT_EQ((*it)[2].str(), "victory") << it->str();
-        won.push_back(std::stoi((*it)[1].str()));
+        const int level = std::stoi((*it)[1].str());
+        won.push_back(level);
+        if (level >= 0 && level < levels) {
+            EXPECT_EQ(std::stoi((*it)[3].str()), frames[static_cast<std::size_t>(level)]) << it->str();
+        }
     }
     std::vector<int> all(static_cast<std::size_t>(levels));
     for (int i = 0; i < levels; ++i) all[static_cast<std::size_t>(i)] = i;

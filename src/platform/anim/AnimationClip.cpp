@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace engine {
 
@@ -11,17 +12,7 @@ constexpr std::array<std::pair<std::string_view, AnimationClip::Property>, 4> kP
     {"scale", AnimationClip::Property::Scale},
     {"color", AnimationClip::Property::Color},
 }};
-}  // namespace
 
-bool AnimationClip::Track::sample(double time, AnimValue& out) const {
-    // The first key later than `time`: the segment runs from the one before it into it.
-    std::size_t next = static_cast<std::size_t>(
-        std::upper_bound(keys.begin(), keys.end(), time, [](double t, const Key& k) { return t < k.time; }) -
-        keys.begin());
-    return sample(time, next, out);
-}
-
-namespace {
 // One segment's value for a fixed number of components (1 for a rotation, 2 or 3 for a position
 // or scale, 4 for a colour), so the loops unroll.
 template <std::size_t N>
@@ -45,14 +36,14 @@ void interpolate(const AnimationClip::Key& from, const AnimationClip::Key& to, d
 }
 }  // namespace
 
-bool AnimationClip::Track::sample(double time, std::size_t& cursor, AnimValue& out) const {
+bool AnimationClip::Track::sample(double time, AnimValue& out) const {
     if (keys.empty()) return false;
-    const std::size_t n = keys.size();
-    // Back to the start when the time went back (a new cycle) or the cursor is of another clip.
-    if (cursor > n || (cursor > 0 && time < keys[cursor - 1].time)) cursor = 0;
-    while (cursor < n && !(time < keys[cursor].time)) ++cursor;
-    const Key& to = cursor == n ? keys.back() : keys[cursor];
-    const Key& from = cursor == 0 ? keys.front() : keys[cursor - 1];
+    // The first key later than `time`: the segment runs from the one before it into it.
+    const auto next = static_cast<std::size_t>(
+        std::upper_bound(keys.begin(), keys.end(), time, [](double t, const Key& k) { return t < k.time; }) -
+        keys.begin());
+    const Key& to = next == keys.size() ? keys.back() : keys[next];
+    const Key& from = next == 0 ? keys.front() : keys[next - 1];
     switch (components) {
         case 0: break;
         case 1: interpolate<1>(from, to, time, out); break;
@@ -61,6 +52,36 @@ bool AnimationClip::Track::sample(double time, std::size_t& cursor, AnimValue& o
         default: interpolate<4>(from, to, time, out); break;
     }
     return true;
+}
+
+void AnimationClip::SampleCache::clear() {
+    times.clear();
+    taken.clear();
+    values.clear();
+    used = 0;
+}
+
+const AnimValue* AnimationClip::valuesAt(double time) const {
+    SampleCache& c = cache_;
+    const std::size_t n = tracks.size();
+    if (c.taken.empty() || c.used >= SampleCache::kMostUsed) {
+        c.times.assign(SampleCache::kSlots, 0);
+        c.taken.assign(SampleCache::kSlots, 0);
+        c.values.assign(SampleCache::kSlots * n, AnimValue{});
+        c.used = 0;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(time);
+    std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58) & (SampleCache::kSlots - 1);
+    while (c.taken[slot]) {
+        if (c.times[slot] == bits) return c.values.data() + slot * n;
+        slot = (slot + 1) & (SampleCache::kSlots - 1);
+    }
+    c.taken[slot] = 1;
+    c.times[slot] = bits;
+    ++c.used;
+    AnimValue* row = c.values.data() + slot * n;
+    for (std::size_t t = 0; t < n; ++t) tracks[t].sample(time, row[t]);
+    return row;
 }
 
 std::string_view AnimationClip::propertyName(Property property) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +34,6 @@ struct AnimationClip {
         // Writes the track's value at `time` into out[0 .. components). Before the first key
         // it holds the first key's value, after the last the last one's. False without keys.
         bool sample(double time, AnimValue& out) const;
-        // The same, starting the search for the key from `cursor` (the first key later than the
-        // time last sampled, kept by the caller between frames): a played animation's time moves
-        // forward a little each frame, so the key is found in a step or two instead of a search.
-        // The result is the same as sample(time, out) from any cursor.
-        bool sample(double time, std::size_t& cursor, AnimValue& out) const;
     };
 
     struct EventKey {
@@ -56,6 +52,34 @@ struct AnimationClip {
 
     static std::string_view propertyName(Property property);
     static bool findProperty(std::string_view name, Property& out);
+
+    // The value of every track at `time` (tracks.size() of them, in track order; each track's
+    // own components as Track::sample writes them, the others 0). The last few dozen times asked
+    // are kept: a play's time after k frames is the same sum of frame steps for every skeleton,
+    // so a crowd playing one clip asks for the same few times, and each is sampled once. The
+    // pointer holds until the next call. The clip's tracks must not change once it is sampled
+    // (a loaded clip is shared as const; a copy starts with nothing kept).
+    const AnimValue* valuesAt(double time) const;
+
+private:
+    class SampleCache {
+    public:
+        SampleCache() = default;
+        SampleCache(const SampleCache&) {}
+        SampleCache& operator=(const SampleCache&) {
+            clear();
+            return *this;
+        }
+        void clear();
+        // Open addressing over a time's bits; cleared whole when it fills.
+        static constexpr std::size_t kSlots = 64;
+        static constexpr std::size_t kMostUsed = 48;
+        std::vector<std::uint64_t> times;  // the bits of each slot's time
+        std::vector<std::uint8_t> taken;
+        std::vector<AnimValue> values;  // kSlots rows of one value per track
+        std::size_t used = 0;
+    };
+    mutable SampleCache cache_;
 };
 
 }  // namespace engine

@@ -242,10 +242,21 @@ void AnimationSet::add(AnimationClip clip) {
     clips_[std::move(name)] = std::make_shared<const AnimationClip>(std::move(clip));
 }
 
+// The instances of a template share the animations read from it (its clips, and with them what
+// each clip keeps of its values per time), instead of reading them again for each instance.
 std::string FieldCodec<AnimationSet>::read(JsonView view, AnimationSet& out, LoadContext& ctx) {
+    static const char kReader = 0;
     const nlohmann::json& j = view.json();
+    ReadOnce* const once = ctx.readOnce();
+    if (once) {
+        if (const auto kept = std::static_pointer_cast<const AnimationSet>(once->find(&j, &kReader))) {
+            out = *kept;
+            return {};
+        }
+    }
     if (std::string problem = AnimationSet::parse(j, out); !problem.empty()) return problem;
     out.setSource(ctx.file());
+    if (once) once->keep(&j, &kReader, std::make_shared<const AnimationSet>(out));
     return {};
 }
 

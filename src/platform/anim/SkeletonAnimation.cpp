@@ -43,7 +43,12 @@ void SkeletonAnimation::bindParts() {
     for (const std::string& problem : problems) Log::error(where() + ": " + problem);
     bound_ = true;
     restHeld_ = false;
-    keyedTracks_ = clip_ ? rig_.tracksOf(clip_->name) : nullptr;
+    bindClip();
+}
+
+void SkeletonAnimation::bindClip() {
+    bindingsReady_ = bound_ && clip_ && rig_.bindClip(*clip_, bindings_);
+    if (!bindingsReady_) bindings_.clear();
 }
 
 void SkeletonAnimation::setAnimations(AnimationSet set) {
@@ -78,6 +83,10 @@ bool SkeletonAnimation::fadeIn(std::string_view name, float fadeSeconds, int pla
         fadeElapsed_ = 0.0;
     }
     start(std::move(clip), playCount);
+    if (fading_ && bindingsReady_) {
+        rig_.fadeChannels(bindings_, fadeFrom_, fadeLive_);
+        rig_.restPose(target_);
+    }
     if (bound_) applyPose();
     return true;
 }
@@ -97,8 +106,7 @@ void SkeletonAnimation::start(std::shared_ptr<const AnimationClip> clip, int pla
     playCount_ = playCount < 0 ? clip->defaultPlayCount() : playCount;
     clip_ = std::move(clip);
     restHeld_ = false;
-    keyedTracks_ = bound_ ? rig_.tracksOf(clip_->name) : nullptr;
-    keyCursors_.assign(clip_->tracks.size(), 0);
+    bindClip();
     time_ = 0.0;
     cyclesDone_ = 0;
     playing_ = true;
@@ -157,9 +165,15 @@ void SkeletonAnimation::queueKeyedEvents(double from, double to, std::vector<Pen
 
 void SkeletonAnimation::applyPose() {
     if (!clip_) return;
-    if (restHeld_ && !fading_ && keyedTracks_) {
-        rig_.applyKeyed(*clip_, *keyedTracks_, time_, keyCursors_, target_);
+    if (restHeld_ && !fading_ && bindingsReady_) {
+        SkeletonRig::applyKeyed(*clip_, bindings_, time_);
         return;
+    }
+    if (fading_ && bindingsReady_) {
+        if (const auto weight = static_cast<float>(fadeElapsed_ / fadeSeconds_); weight < 1.0f) {
+            rig_.applyFade(*clip_, bindings_, time_, fadeFrom_, fadeLive_, weight, target_);
+            return;
+        }
     }
     rig_.sample(*clip_, time_, target_);
     if (fading_) {

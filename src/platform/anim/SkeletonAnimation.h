@@ -128,8 +128,12 @@ private:
     // later frames write only the channels it keys (most of a character's parts rest in most of
     // its animations). Cleared by every play, stop and bind.
     bool restHeld_ = false;
-    const SkeletonRig::ClipTracks* keyedTracks_ = nullptr;  // of clip_, from rig_
-    std::vector<std::size_t> keyCursors_;  // per track of clip_, for applyKeyed
+    // The tracks of clip_ bound to their parts (rig_.bindClip), when it was bound and has one
+    // track per channel; otherwise every frame applies a whole pose.
+    std::vector<SkeletonRig::Binding> bindings_;
+    bool bindingsReady_ = false;
+    std::vector<int> fadeLive_;  // the channels the fade in progress moves
+    void bindClip();
 };
 
 }  // namespace engine

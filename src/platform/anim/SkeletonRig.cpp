@@ -6,6 +6,11 @@ namespace engine {
 
 namespace {
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A track's own components of a value sampled for it, over what `to` holds.
+void takeKeyed(const AnimValue& sampled, int components, AnimValue& to) {
+    for (std::size_t c = 0; c < to.size() && static_cast<int>(c) < components; ++c) to[c] = sampled[c];
+}
 }  // namespace
 
 void SkeletonRig::bind(Entity& root, const AnimationSet& set, std::vector<std::string>& problems) {
@@ -59,39 +64,72 @@ void SkeletonRig::sample(const AnimationClip& clip, double time, Pose& out) cons
     const auto it = trackChannels_.find(clip.name);
     if (it == trackChannels_.end()) return;
     const std::vector<int>& indices = it->second.channels;
-    for (std::size_t t = 0; t < clip.tracks.size() && t < indices.size(); ++t)
-        if (indices[t] >= 0) clip.tracks[t].sample(time, out[static_cast<std::size_t>(indices[t])]);
+    const std::size_t n = std::min(clip.tracks.size(), indices.size());
+    if (n == 0) return;
+    const AnimValue* sampled = clip.valuesAt(time);
+    for (std::size_t t = 0; t < n; ++t)
+        if (indices[t] >= 0)
+            takeKeyed(sampled[t], clip.tracks[t].components, out[static_cast<std::size_t>(indices[t])]);
 }
 
-const SkeletonRig::ClipTracks* SkeletonRig::tracksOf(std::string_view clipName) const {
-    const auto it = trackChannels_.find(clipName);
-    return it == trackChannels_.end() ? nullptr : &it->second;
-}
-
-void SkeletonRig::applyKeyed(const AnimationClip& clip, const ClipTracks& tracks, double time,
-                             std::vector<std::size_t>& cursors, Pose& scratch) const {
-    const std::vector<int>& channel = tracks.channels;
+bool SkeletonRig::bindClip(const AnimationClip& clip, std::vector<Binding>& out) const {
+    out.clear();
+    const auto it = trackChannels_.find(clip.name);
+    if (it == trackChannels_.end()) return true;
+    const std::vector<int>& channel = it->second.channels;
     const std::size_t n = std::min(clip.tracks.size(), channel.size());
-    if (cursors.size() < n) cursors.resize(n, 0);
-    if (!tracks.shared) {
-        // One track per channel: each is sampled over its rest values and written at once.
-        for (std::size_t t = 0; t < n; ++t) {
-            if (channel[t] < 0) continue;
-            const Channel& c = channels_[static_cast<std::size_t>(channel[t])];
-            AnimValue value = c.rest;
-            clip.tracks[t].sample(time, cursors[t], value);
-            write(c, value);
-        }
-        return;
+    for (std::size_t t = 0; t < n; ++t) {
+        if (channel[t] < 0) continue;
+        const Channel& c = channels_[static_cast<std::size_t>(channel[t])];
+        out.push_back({c.entity, c.renderer, c.rest, static_cast<std::uint32_t>(t), channel[t], c.property,
+                       clip.tracks[t].components, c.components});
     }
-    // Tracks sharing a channel build its value together before it is written.
-    scratch.resize(channels_.size());
-    for (std::size_t t = 0; t < n; ++t)
-        if (channel[t] >= 0) scratch[static_cast<std::size_t>(channel[t])] = channels_[static_cast<std::size_t>(channel[t])].rest;
-    for (std::size_t t = 0; t < n; ++t)
-        if (channel[t] >= 0) clip.tracks[t].sample(time, cursors[t], scratch[static_cast<std::size_t>(channel[t])]);
-    for (std::size_t t = 0; t < n; ++t)
-        if (channel[t] >= 0) write(channels_[static_cast<std::size_t>(channel[t])], scratch[static_cast<std::size_t>(channel[t])]);
+    return !it->second.shared;
+}
+
+namespace {
+// A binding's value: its track's components as sampled, the rest of the channel at rest.
+AnimValue valueOf(const SkeletonRig::Binding& b, const AnimValue* sampled) {
+    AnimValue value = b.rest;
+    takeKeyed(sampled[b.track], b.keyed, value);
+    return value;
+}
+}  // namespace
+
+void SkeletonRig::applyKeyed(const AnimationClip& clip, const std::vector<Binding>& bindings, double time) {
+    if (bindings.empty()) return;
+    const AnimValue* sampled = clip.valuesAt(time);
+    for (const Binding& b : bindings) write(b.property, b.components, b.entity.get(), b.renderer.get(), valueOf(b, sampled));
+}
+
+void SkeletonRig::applyFade(const AnimationClip& clip, const std::vector<Binding>& bindings, double time,
+                            const Pose& from, const std::vector<int>& live, float weight, Pose& target) const {
+    target.resize(channels_.size());
+    if (!bindings.empty()) {
+        const AnimValue* sampled = clip.valuesAt(time);
+        for (const Binding& b : bindings) target[static_cast<std::size_t>(b.channel)] = valueOf(b, sampled);
+    }
+    // The arithmetic of blend(), on the channels that move.
+    for (const int index : live) {
+        const auto i = static_cast<std::size_t>(index);
+        const AnimValue& a = i < from.size() ? from[i] : target[i];
+        AnimValue value;
+        for (std::size_t c = 0; c < value.size(); ++c) value[c] = a[c] + (target[i][c] - a[c]) * weight;
+        write(channels_[i], value);
+    }
+}
+
+void SkeletonRig::fadeChannels(const std::vector<Binding>& bindings, const Pose& from, std::vector<int>& live) const {
+    live.clear();
+    std::vector<bool> keyed(channels_.size(), false);
+    for (const Binding& b : bindings) keyed[static_cast<std::size_t>(b.channel)] = true;
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (keyed[i] || i >= from.size() || from[i] != channels_[i].rest) live.push_back(static_cast<int>(i));
+}
+
+void SkeletonRig::restPose(Pose& out) const {
+    out.resize(channels_.size());
+    for (std::size_t i = 0; i < channels_.size(); ++i) out[i] = channels_[i].rest;
 }
 
 void SkeletonRig::capture(Pose& out) const {
@@ -137,13 +175,17 @@ AnimValue SkeletonRig::read(const Channel& channel) {
 // Unchanged values are not written again: a part at rest keeps its transform version, so a
 // collider on it is not taken for one that game code moved.
 void SkeletonRig::write(const Channel& channel, const AnimValue& v) {
-    Entity* e = channel.entity.get();
+    write(channel.property, channel.components, channel.entity.get(), channel.renderer.get(), v);
+}
+
+void SkeletonRig::write(AnimationClip::Property property, int components, Entity* e, Renderer* renderer,
+                        const AnimValue& v) {
     if (!e) return;  // the part was destroyed: nothing to drive
-    switch (channel.property) {
+    switch (property) {
         case AnimationClip::Property::Position: {
             // A 2D channel leaves z to whoever else sets it.
             const Vec3 now = e->localPosition();
-            const Vec3 next{v[0], v[1], channel.components >= 3 ? v[2] : now.z};
+            const Vec3 next{v[0], v[1], components >= 3 ? v[2] : now.z};
             if (next != now) e->setLocalPosition(next);
             break;
         }
@@ -152,12 +194,12 @@ void SkeletonRig::write(const Channel& channel, const AnimValue& v) {
             break;
         case AnimationClip::Property::Scale: {
             const Vec3 now = e->localScale();
-            const Vec3 next{v[0], v[1], channel.components >= 3 ? v[2] : now.z};
+            const Vec3 next{v[0], v[1], components >= 3 ? v[2] : now.z};
             if (next != now) e->setLocalScale(next);
             break;
         }
         case AnimationClip::Property::Color:
-            if (Renderer* r = channel.renderer.get()) r->color = {v[0], v[1], v[2], v[3]};
+            if (renderer) renderer->color = {v[0], v[1], v[2], v[3]};
             break;
     }
 }

@@ -72,11 +72,17 @@ void Entity::setLocalPosition(Vec3 p) {
 
 void Entity::setLocalRotation(float degrees) {
     localRotation_ = degrees;
-    // The same arithmetic as Vec2::rotated, done once per change instead of once per point.
-    const float r = degrees * kDegToRad;
+    trigStale_ = true;
+    touchTransform();
+}
+
+// The same arithmetic as Vec2::rotated, done once per change instead of once per point.
+void Entity::updateTrig() const {
+    if (!trigStale_) return;
+    const float r = localRotation_ * kDegToRad;
     localCos_ = std::cos(r);
     localSin_ = std::sin(r);
-    touchTransform();
+    trigStale_ = false;
 }
 
 void Entity::setLocalScale(Vec3 s) {
@@ -101,6 +107,7 @@ Vec2 Entity::transformPoint(Vec2 local) const {
     const Entity* e = this;
     Vec2 p = local;
     do {
+        e->updateTrig();
         const Vec2 q{p.x * e->localScale_.x, p.y * e->localScale_.y};
         p = Vec2{q.x * e->localCos_ - q.y * e->localSin_, q.x * e->localSin_ + q.y * e->localCos_} +
             e->localPosition_.xy();
@@ -133,6 +140,7 @@ void Entity::updateWorld() const {
 
 const Entity::WorldFrame& Entity::worldFrame() const {
     if (!frameStale_) return worldFrame_;
+    updateTrig();
     const Vec2 t = localPosition_.xy();
     const Vec2 x{localCos_ * localScale_.x, localSin_ * localScale_.x};
     const Vec2 y{-localSin_ * localScale_.y, localCos_ * localScale_.y};

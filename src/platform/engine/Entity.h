@@ -197,6 +197,7 @@ private:
     void invalidateTransform() const;
     void invalidateActive() const;
     void updateWorld() const;
+    void updateTrig() const;
     // Every change of parent_ goes through here, so the caches follow.
     void linkParent(Entity* parent);
     // The root's index of its tree must be made again (something in the tree changed).
@@ -238,8 +239,11 @@ private:
     std::size_t watcherTag_ = 0;
     Vec3 localPosition_{};
     float localRotation_ = 0.0f;
-    float localCos_ = 1.0f;  // of localRotation_, kept with it
-    float localSin_ = 0.0f;
+    // The cosine and sine of localRotation_, worked out when a transform first needs them: an
+    // animated part's rotation changes every frame, and headless nothing may read it between.
+    mutable float localCos_ = 1.0f;
+    mutable float localSin_ = 0.0f;
+    mutable bool trigStale_ = false;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     std::vector<std::unique_ptr<Entity>> children_;
     mutable std::unique_ptr<TreeIndex> treeIndex_;  // used on roots only

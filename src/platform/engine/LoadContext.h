@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -15,6 +17,24 @@ struct RefScope {
     Entity* root = nullptr;                                    // template instance root
     const std::vector<std::unique_ptr<Entity>>* sceneRoots = nullptr;  // scene file
     Entity* resolve(const std::string& path) const;
+};
+
+// Values read from the JSON of one template, kept for its next instances: a field that is costly
+// to read and immutable once read (a skeleton's animations) is read once per template, and its
+// instances share it. Keyed by the JSON node read and a tag of the reader's own; it lives and
+// dies with the template, whose JSON does not change.
+class ReadOnce final {
+public:
+    std::shared_ptr<const void> find(const void* node, const void* reader) const {
+        const auto it = values_.find({node, reader});
+        return it == values_.end() ? nullptr : it->second;
+    }
+    void keep(const void* node, const void* reader, std::shared_ptr<const void> value) {
+        values_[{node, reader}] = std::move(value);
+    }
+
+private:
+    std::map<std::pair<const void*, const void*>, std::shared_ptr<const void>> values_;
 };
 
 // State of one load: the place being read (for error messages), the errors found, and the
@@ -38,6 +58,9 @@ public:
     }
     std::shared_ptr<RefScope> scope() const { return scope_; }
     void setScope(std::shared_ptr<RefScope> scope) { scope_ = std::move(scope); }
+    // The store of the template whose JSON is being read; nullptr in a scene file.
+    ReadOnce* readOnce() const { return readOnce_; }
+    void setReadOnce(ReadOnce* store) { readOnce_ = store; }
 
     // Registers a reference to resolve later. `assign` gets the entity found at `path` (nullptr
     // when there is none) and returns what was wrong, or "". A later request for the same field
@@ -78,6 +101,7 @@ private:
     std::string component_;
     std::string field_;
     std::shared_ptr<RefScope> scope_;
+    ReadOnce* readOnce_ = nullptr;
     std::vector<std::string> errors_;
     std::vector<PendingRef> pending_;
     std::vector<std::string> templateStack_;

@@ -46,15 +46,6 @@ public:
         }
     }
 
-    // Every component of type T on an active entity, active and enabled, in tree order.
-    template <class T>
-    void collect(std::vector<T*>& out) const {
-        const Walk walk(*this);
-        for (const auto& root : roots_)
-            for (Component* c : root->treeIndex().ofType(T::staticType()))
-                if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
-    }
-
 private:
     // Marks a walk over the roots: a pass that changes the list it walks would skip a root or
     // read a freed one, so addRoot and removeRoot assert there is none.

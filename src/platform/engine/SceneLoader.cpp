@@ -86,6 +86,7 @@ bool SceneLoader::buildScene(const nlohmann::json& doc, const std::string& file,
 
 std::unique_ptr<Entity> SceneLoader::buildTemplate(const Template& source) {
     LoadContext ctx(source.file);
+    ctx.setReadOnce(&source.readOnce);
     ctx.enterTemplate(source.path);
     auto scope = std::make_shared<RefScope>();
     ctx.setScope(scope);
@@ -155,13 +156,16 @@ std::unique_ptr<Entity> SceneLoader::buildInstance(const nlohmann::json& j, cons
 
     // The template's own contents, with paths inside it resolved against the instance.
     auto scope = std::make_shared<RefScope>();
+    ReadOnce* const outerReadOnce = ctx.readOnce();
     ctx.setFile(source->file);
     ctx.setScope(scope);
+    ctx.setReadOnce(&source->readOnce);
     std::unique_ptr<Entity> entity = buildEntity(source->root, "", ctx);
     scope->root = entity.get();
     ctx.leaveTemplate();
     ctx.setFile(outerFile);
     ctx.setScope(outerScope);
+    ctx.setReadOnce(outerReadOnce);
     if (!entity) return nullptr;
 
     // The instance's own values, written in (and resolved against) the outer file.

@@ -15,6 +15,7 @@ public:
     virtual void lateFrame(float) {}    // after routines: animations, tweens
     virtual void render() {}            // drawing and view checks
     virtual void endFrame() {}          // after end-of-frame destruction and scene loads
+    virtual void sceneReplaced() {}     // the old active scene's entities are gone, the new ones not in yet
 };
 
 }  // namespace engine

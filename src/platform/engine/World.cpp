@@ -120,6 +120,27 @@ void World::collectFrameComponents(std::vector<Component*> TreeIndex::*list) {
     frameComponents_.assign(g.components.begin(), g.components.end());
 }
 
+const std::vector<Component*>& World::gatheredOfType(const TypeInfo& type) const {
+    auto it = std::find_if(gatheredTypes_.begin(), gatheredTypes_.end(),
+                           [&](const GatheredType& g) { return g.type == &type; });
+    if (it == gatheredTypes_.end()) {
+        gatheredTypes_.push_back(GatheredType{&type, Entity::treeChanges() - 1, {}});
+        it = gatheredTypes_.end() - 1;
+    }
+    GatheredType& g = *it;
+    if (g.treeChanges != Entity::treeChanges()) {
+        const std::uint64_t changes = Entity::treeChanges();
+        g.components.clear();
+        for (const Scene* s : {active_.get(), persistent_.get()})
+            for (const auto& r : s->roots()) {
+                const std::vector<Component*>& l = r->treeIndex().ofType(type);
+                g.components.insert(g.components.end(), l.begin(), l.end());
+            }
+        g.treeChanges = changes;
+    }
+    return g.components;
+}
+
 void World::runStarts() {
     collectFrameComponents(&TreeIndex::starts);
     for (Component* c : frameComponents_) {
@@ -242,6 +263,7 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::un
     for (const auto& r : active_->roots()) Lifecycle::destroyTree(*r);
     active_ = std::move(scene);
     Entity::noteTreeChange();  // the old scene's roots went with it
+    for (const auto& system : systems_) system->sceneReplaced();
     // The new scene's physics starts with a full step to go, whatever the old scene left over:
     // the same input then plays the same way whether the scene was the first or the tenth.
     physicsAccumulator_ = 0.0;

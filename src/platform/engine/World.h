@@ -101,8 +101,8 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        active_->collect(out);
-        persistent_->collect(out);
+        for (Component* c : gatheredOfType(T::staticType()))
+            if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
         return out;
     }
 
@@ -153,6 +153,16 @@ private:
         std::vector<Component*> components;
     };
     std::vector<GatheredList> gathered_;
+    // The same for the components of a type (and its subtypes), the active scene's roots first:
+    // what findObjectsOfType picks the active and enabled ones from. A system that looks for its
+    // components every frame reads one array instead of every root's index.
+    struct GatheredType {
+        const TypeInfo* type = nullptr;
+        std::uint64_t treeChanges = 0;
+        std::vector<Component*> components;
+    };
+    const std::vector<Component*>& gatheredOfType(const TypeInfo& type) const;
+    mutable std::vector<GatheredType> gatheredTypes_;
     double physicsAccumulator_ = 0.0;
     bool timingFrames_ = false;
     FrameTimes lastFrameTimes_;

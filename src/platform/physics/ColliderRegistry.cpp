@@ -1,5 +1,7 @@
 #include "platform/physics/ColliderRegistry.h"
 
+#include <algorithm>
+
 #include "platform/physics/Collider2D.h"
 
 namespace engine {
@@ -18,6 +20,12 @@ int ColliderRegistry::add(Collider2D& collider) {
     e.collider = Ref<Collider2D>(collider);
     e.live = true;
     return slot;
+}
+
+void ColliderRegistry::compact() {
+    while (!entries_.empty() && !entries_.back().live) entries_.pop_back();
+    const int size = slotCount();
+    free_.erase(std::remove_if(free_.begin(), free_.end(), [size](int slot) { return slot >= size; }), free_.end());
 }
 
 void ColliderRegistry::remove(int slot) {

@@ -47,6 +47,12 @@ class ColliderRegistry final {
 public:
     int add(Collider2D& collider);
     void remove(int slot);
+    // Forgets the dead slots at the end, as if they had never been given out. The physics orders
+    // what it finds by slot (touches, the order bodies are made in), so a level's colliders must
+    // be numbered as in a fresh process: once a scene's colliders are all gone, this leaves only
+    // the live ones (the persistent scene's), and the next level numbers its own from there, the
+    // same way whether it is the first or the tenth.
+    void compact();
 
     ColliderEntry& at(int slot) { return entries_[static_cast<std::size_t>(slot)]; }
     const ColliderEntry& at(int slot) const { return entries_[static_cast<std::size_t>(slot)]; }

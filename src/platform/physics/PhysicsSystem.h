@@ -47,6 +47,8 @@ public:
     static PhysicsSystem* current() { return current_; }
 
     void physicsStep(float dt) override;
+    // The colliders of the next scene are numbered as in a fresh process (ColliderRegistry::compact).
+    void sceneReplaced() override { registry_.compact(); }
     // Teleports the bodies whose entities were moved since the last step, so that queries made
     // before the next step see them where they now are. The step does this by itself.
     void syncTransforms();

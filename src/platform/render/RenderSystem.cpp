@@ -75,7 +75,8 @@ void RenderSystem::render() {
     updateScreen();  // a window may have been resized or moved to another screen
     const std::vector<Camera*> cameras = Camera::allCameras();
     // Headless, nobody sees the frame and no game rule depends on its pixels: only the view
-    // checks are worked out (from the bounds they need), which keeps long headless replays fast.
+    // checks are worked out (from the bounds they need), which keeps long headless replays fast;
+    // with no camera there are none, and the draw order waits until something asks for it.
     // A screenshot draws the frame on demand (captureFrame). A fast-forward shows only its last
     // frame.
     const bool draws = window_ && Time::drawsFrame();
@@ -86,7 +87,7 @@ void RenderSystem::render() {
         painter_->flush();
         backend_->present();
         backend_->endFrame();
-    } else {
+    } else if (!cameras.empty()) {
         order_.refresh(world_.activeScene(), world_.persistentScene());
     }
     std::vector<Bounds> views;

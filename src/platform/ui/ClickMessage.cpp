@@ -21,11 +21,11 @@ void ClickMessage::onEnable() {
         Log::warning("ClickMessage on " + entity().path() + " has no UIButton to listen to");
         return;
     }
-    subscription_ = button_->onClick.subscribe([this] { send(); });
+    subscription_ = button_->onClick.listen([this] { send(); });
 }
 
 void ClickMessage::onDisable() {
-    if (button_) button_->onClick.unsubscribe(subscription_);
+    subscription_.reset();
     button_.reset();
 }
 

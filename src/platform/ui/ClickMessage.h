@@ -37,7 +37,7 @@ protected:
 
 private:
     Ref<UIButton> button_;
-    Subscription subscription_;
+    ScopedSubscription<> subscription_;
 };
 
 }  // namespace engine

@@ -12,11 +12,11 @@ void PunchOnClick::onEnable() {
         Log::warning("PunchOnClick on " + entity().path() + " has no UIButton to listen to");
         return;
     }
-    subscription_ = button_->onClick.subscribe([this] { punchNow(); });
+    subscription_ = button_->onClick.listen([this] { punchNow(); });
 }
 
 void PunchOnClick::onDisable() {
-    if (button_) button_->onClick.unsubscribe(subscription_);
+    subscription_.reset();
     button_.reset();
 }
 

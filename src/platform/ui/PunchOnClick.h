@@ -33,7 +33,7 @@ private:
     void punchNow();
 
     Ref<UIButton> button_;
-    Subscription subscription_;
+    ScopedSubscription<> subscription_;
     int clicks_ = 0;
 };
 

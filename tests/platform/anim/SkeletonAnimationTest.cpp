@@ -166,6 +166,70 @@ TEST_F(SkeletonAnimationTest, FadeInBlendsFromTheCurrentPose) {
     EXPECT_FLOAT_EQ(part("Body").localPosition().y, 0.0f) << "play does not fade";
 }
 
+// What the animation faded into does not key goes back to rest over the fade; what no animation
+// keys stays as it was set.
+TEST_F(SkeletonAnimationTest, AFadeTakesBackToRestWhatTheNewAnimationDoesNotKey) {
+    SkeletonAnimation* s = load(kAttackAndIdle);
+    ASSERT_TRUE(s);
+    s->play("Attack");
+    tw.frames(15);
+    ASSERT_NEAR(part("Arm").localRotation(), -45.0f, 1e-3f);
+    part("Arm").setLocalScale({3, 3, 1});
+
+    ASSERT_TRUE(s->fadeIn("Idle", 0.5f));
+    EXPECT_NEAR(part("Arm").localRotation(), -45.0f, 1e-3f);
+    tw.frames(12);  // 0.2 s: 40 % of the way
+    EXPECT_NEAR(part("Arm").localRotation(), -21.0f, 1e-2f) << "from -45 towards its rest, 15";
+    EXPECT_NEAR(part("Body").localPosition().y, 0.92f, 1e-2f) << "from its rest, 1, towards Idle's 0.8";
+    tw.frames(19);
+    EXPECT_FLOAT_EQ(part("Arm").localRotation(), 15.0f);
+    EXPECT_EQ(part("Arm").localScale(), (Vec3{3, 3, 1}));
+    EXPECT_EQ(s->currentAnimation(), "Idle");
+}
+
+// Skeletons playing one clip (shared by their sets) at one time take its values, each over its
+// own rest: here a 2D track on a channel another animation keys in 3D keeps each part's own z.
+TEST_F(SkeletonAnimationTest, SkeletonsPlayingOneClipAtOneTimeKeepTheirOwnRestPoses) {
+    ASSERT_TRUE(tw.loadSceneJson(R"({"entities": [
+        {"name": "Hero", "components": [{"type": "SkeletonAnimation"}], "children": [{"name": "Body", "position": [0, 1, 0.5]}]},
+        {"name": "Twin", "components": [{"type": "SkeletonAnimation"}], "children": [{"name": "Body", "position": [0, 1, 2]}]}]})"));
+    engine::AnimationSet set;
+    ASSERT_EQ(engine::AnimationSet::parse(nlohmann::json::parse(R"({
+        "Deep": {"duration": 0.5, "tracks": [{"part": "Body", "property": "position", "keys": [[0, [0, 0, 9]]]}]},
+        "Flat": {"duration": 0.5, "tracks": [{"part": "Body", "property": "position", "keys": [[0, [0, 0]], [0.5, [4, 2]]]}]}})"),
+                                          set),
+              "");
+    engine::Entity* first = tw.world().activeScene().findRoot("Hero");
+    engine::Entity* second = tw.world().activeScene().findRoot("Twin");
+    ASSERT_TRUE(first && second);
+    SkeletonAnimation* a = first->getComponent<SkeletonAnimation>();
+    SkeletonAnimation* b = second->getComponent<SkeletonAnimation>();
+    a->setAnimations(set);
+    b->setAnimations(set);
+    const engine::Entity& bodyA = *first->findChild("Body");
+    const engine::Entity& bodyB = *second->findChild("Body");
+
+    a->play("Flat");
+    tw.frames(3);
+    b->play("Flat");  // three frames later: the twin asks for times the hero asked before
+    tw.frames(12);
+    EXPECT_NEAR(bodyA.localPosition().x, 4.0f * 15 / 30, 1e-4f);
+    EXPECT_NEAR(bodyB.localPosition().x, 4.0f * 12 / 30, 1e-4f);
+    EXPECT_FLOAT_EQ(bodyA.localPosition().z, 0.5f);
+    EXPECT_FLOAT_EQ(bodyB.localPosition().z, 2.0f);
+
+    a->play("Deep");
+    b->play("Deep");
+    EXPECT_FLOAT_EQ(bodyA.localPosition().z, 9.0f);
+    a->play("Flat");
+    b->play("Flat");
+    tw.frames(10);
+    EXPECT_EQ(bodyA.localPosition().xy(), bodyB.localPosition().xy());
+    EXPECT_NEAR(bodyA.localPosition().y, 2.0f * 10 / 30, 1e-4f);
+    EXPECT_FLOAT_EQ(bodyA.localPosition().z, 0.5f);
+    EXPECT_FLOAT_EQ(bodyB.localPosition().z, 2.0f);
+}
+
 TEST_F(SkeletonAnimationTest, CompleteHandlerMayChainAnotherAnimation) {
     SkeletonAnimation* s = load(kAttackAndIdle);
     ASSERT_TRUE(s);

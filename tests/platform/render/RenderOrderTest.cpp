@@ -197,6 +197,24 @@ TEST_F(RenderOrderTest, OnlyAChangeFilesAgainAndOnlyWhereItHappened) {
     }
 }
 
+// Headless with no camera, nothing is drawn and no view is checked: the frames keep no order (a
+// battle's worth of pictures is not looked at every frame), and the order asked for afterwards,
+// as a screenshot asks, is the sorted one with every change made meanwhile.
+TEST_F(RenderOrderTest, HeadlessFramesWithoutACameraKeepNoOrderUntilOneIsAskedFor) {
+    auto& render = render_test::renderSystem(tw.world());
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    camera->entity().destroy();
+    tw.frame();
+    const engine::RenderOrder::Work before = render.renderOrder().work();
+    rendererOf(part(0, 1)).sortingOrder = 7;
+    add(tw.world().createEntity("Late"), -4);
+    part(1, 0).setParent(roots[2]);
+    tw.frames(5);
+    EXPECT_EQ(render.renderOrder().work().refreshes, before.refreshes);
+    expectKeptOrderIsSorted("frames without a camera");
+}
+
 // Many changes of every kind in a row, with and without frames between them.
 TEST_F(RenderOrderTest, TheKeptOrderFollowsAMixOfChanges) {
     std::mt19937 random(16);
