@@ -77,8 +77,8 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     World world;
     if (const int failed = loadBuild(world, beforeStart)) return failed;
     {
-        // The first scene's templates are read and parsed, and SDL_ttf and SDL_image opened,
-        // while the window's renderer is made (SDL making the GL context), instead of after it.
+        // The first scene's templates are read and parsed, SDL_ttf and SDL_image opened and
+        // the fonts read while the window's renderer is made (SDL making the GL context), instead of after it.
         // Begun once the window is made, not before: while a second thread ran, SDL's video
         // start and its loading of the GL driver took 4 and 2 ms longer (every mapping of a
         // library then costs the other core too). A run without a window reads and opens them
@@ -90,7 +90,12 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
             readAhead.emplace(firstScene);
 #ifndef __EMSCRIPTEN__
             try {
-                libraries = std::async(std::launch::async, preloadLateLibraries);
+                // The data folder's write test too (a file made and deleted), for the game's
+                // first question about it in the first frame.
+                libraries = std::async(std::launch::async, [folder = dataFolder()] {
+                    preloadLateLibraries();
+                    checkDataFolderAhead(folder);
+                });
             } catch (const std::system_error&) {
                 // No thread to be had: they are opened when first needed.
             }
