@@ -77,12 +77,12 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     World world;
     if (const int failed = loadBuild(world, beforeStart)) return failed;
     {
-        // The first scene's templates are read and parsed, SDL_ttf and SDL_image opened and
-        // the fonts read while the window's renderer is made (SDL making the GL context), instead of after it.
-        // Begun once the window is made, not before: while a second thread ran, SDL's video
-        // start and its loading of the GL driver took 4 and 2 ms longer (every mapping of a
-        // library then costs the other core too). A run without a window reads and opens them
-        // when first asked.
+        // The first scene's templates are read and parsed, SDL_ttf and SDL_image opened and the
+        // fonts read while the window's renderer is made (SDL making the GL context), instead of
+        // after it. Begun once the window is made, not before: while a second thread ran, SDL's
+        // video start and its loading of the GL driver took 4 and 2 ms longer (every mapping of
+        // a library then costs the other cores too). A run without a window reads and opens
+        // them when first asked.
         std::optional<TemplatePrefetch> readAhead;
         std::future<void> libraries;
         const std::string firstScene = assetsDir_ + "/" + world.scenes().scenePathByBuildIndex(0);
