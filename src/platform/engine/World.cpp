@@ -100,6 +100,21 @@ void World::markPersistent(Entity& entity) {
     if (moved) persistent_->addRoot(std::move(moved));
 }
 
+// Gathers one list from every root's index of the scenes, in their order, again only when some
+// tree changed since it was last gathered.
+template <class Read>
+void World::gatherIfChanged(std::uint64_t& gatheredAt, std::vector<Component*>& out,
+                            std::initializer_list<const Scene*> scenes, Read read) {
+    if (gatheredAt == Entity::treeChanges()) return;
+    out.clear();
+    for (const Scene* s : scenes)
+        for (const auto& r : s->roots()) {
+            const std::vector<Component*>& l = read(r->treeIndex());
+            out.insert(out.end(), l.begin(), l.end());
+        }
+    gatheredAt = Entity::treeChanges();
+}
+
 void World::collectFrameComponents(std::vector<Component*> TreeIndex::*list) {
     auto it = std::find_if(gathered_.begin(), gathered_.end(), [&](const GatheredList& g) { return g.list == list; });
     if (it == gathered_.end()) {
@@ -107,16 +122,8 @@ void World::collectFrameComponents(std::vector<Component*> TreeIndex::*list) {
         it = gathered_.end() - 1;
     }
     GatheredList& g = *it;
-    if (g.treeChanges != Entity::treeChanges()) {
-        const std::uint64_t changes = Entity::treeChanges();
-        g.components.clear();
-        for (const Scene* s : {persistent_.get(), active_.get()})
-            for (const auto& r : s->roots()) {
-                const std::vector<Component*>& l = r->treeIndex().*list;
-                g.components.insert(g.components.end(), l.begin(), l.end());
-            }
-        g.treeChanges = changes;
-    }
+    gatherIfChanged(g.treeChanges, g.components, {persistent_.get(), active_.get()},
+                    [list](TreeIndex& index) -> const std::vector<Component*>& { return index.*list; });
     frameComponents_.assign(g.components.begin(), g.components.end());
 }
 
@@ -128,16 +135,8 @@ const std::vector<Component*>& World::gatheredOfType(const TypeInfo& type) const
         it = gatheredTypes_.end() - 1;
     }
     GatheredType& g = *it;
-    if (g.treeChanges != Entity::treeChanges()) {
-        const std::uint64_t changes = Entity::treeChanges();
-        g.components.clear();
-        for (const Scene* s : {active_.get(), persistent_.get()})
-            for (const auto& r : s->roots()) {
-                const std::vector<Component*>& l = r->treeIndex().ofType(type);
-                g.components.insert(g.components.end(), l.begin(), l.end());
-            }
-        g.treeChanges = changes;
-    }
+    gatherIfChanged(g.treeChanges, g.components, {active_.get(), persistent_.get()},
+                    [&type](TreeIndex& index) -> const std::vector<Component*>& { return index.ofType(type); });
     return g.components;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,9 @@ private:
         std::vector<Component*> components;
     };
     const std::vector<Component*>& gatheredOfType(const TypeInfo& type) const;
+    template <class Read>
+    static void gatherIfChanged(std::uint64_t& gatheredAt, std::vector<Component*>& out,
+                                std::initializer_list<const Scene*> scenes, Read read);
     mutable std::vector<GatheredType> gatheredTypes_;
     double physicsAccumulator_ = 0.0;
     bool timingFrames_ = false;

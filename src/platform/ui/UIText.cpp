@@ -21,12 +21,25 @@ void UIText::reflect(Reflect<UIText>& r) {
         .field("outlineWidth", &UIText::outlineWidth);
 }
 
+namespace {
+// Output pixels per unit for the text of a placement. A widget squashed or stretched (a card
+// unfolding from zero width, a punch) scales its text by the smaller of its two scales, and lays
+// it out in a width scaled the same: the text shrinks with the widget and keeps its lines, rather
+// than breaking one word a line at full size while the widget is narrow.
+float textPixelsPerUnit(const UiPlacement& placement) {
+    return std::min(placement.toPixels.xAxis.magnitude(), placement.toPixels.yAxis.magnitude());
+}
+}  // namespace
+
 std::string UIText::layoutText(const UiPlacement& placement) const {
     if (!wrap) return text;
-    const float size = effectiveFontSize() * placement.pixelsPerUnit();
+    const float ppu = textPixelsPerUnit(placement);
+    const float size = effectiveFontSize() * ppu;
     const bool heavy = effectiveBold();
-    return TextWrap::wrap(text, placement.pixelBox().w,
-                          [&](std::string_view line) { return FontCache::lineWidth(line, size, heavy); });
+    // The width at the text's own scale: the box's, unless the widget is squashed across.
+    const float across = placement.toPixels.xAxis.magnitude();
+    const float width = placement.pixelBox().w * (across > 0.0f ? std::min(1.0f, ppu / across) : 1.0f);
+    return TextWrap::wrap(text, width, [&](std::string_view line) { return FontCache::lineWidth(line, size, heavy); });
 }
 
 Vec2 UIText::anchorIn(const Rect& box) const {
@@ -39,7 +52,7 @@ Vec2 UIText::anchorIn(const Rect& box) const {
 }
 
 void UIText::draw(Painter& painter, const UiPlacement& placement) const {
-    const float ppu = placement.pixelsPerUnit();
+    const float ppu = textPixelsPerUnit(placement);
     TextStyle look{effectiveFontSize() * ppu, effectiveBold(), alignment, verticalAlignment, drawColor()};
     if (!(look.size > 0.0f)) return;
     const std::string lines = layoutText(placement);

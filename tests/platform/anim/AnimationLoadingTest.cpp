@@ -166,22 +166,12 @@ TEST(AnimationTemplateTest, EachInstanceDrivesItsOwnParts) {
     EXPECT_GT(a->findChild("Body")->localPosition().y, 0.0f);
     EXPECT_FLOAT_EQ(b->findChild("Body")->localPosition().y, 0.0f);
     EXPECT_EQ(hits, 1);
-}
 
-// A template's animations are read once: its instances share the clips (and so what a clip
-// keeps of its values per time), while each drives its own parts (above).
-TEST(AnimationTemplateTest, InstancesOfATemplateShareItsClips) {
-    testing_support::TestWorld tw(kAssets);
-    const engine::TemplatePtr goblin = engine::Resources::loadTemplate("Skeletons/Goblin");
-    ASSERT_NE(goblin, nullptr);
-    engine::Entity* a = tw.world().instantiate(goblin, {0, 0, 0}, 0.0f);
-    engine::Entity* b = tw.world().instantiate(goblin, {5, 0, 0}, 0.0f);
-    ASSERT_TRUE(a && b);
-    const engine::AnimationSet& first = a->getComponent<SkeletonAnimation>()->animations;
-    const engine::AnimationSet& second = b->getComponent<SkeletonAnimation>()->animations;
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.source(), second.source());
-    for (const auto& [name, clip] : first.clips()) EXPECT_EQ(second.find(name), clip) << name;
+    // The template's animations are read once: its instances share the clips (and what a clip
+    // keeps of its values per time), while each drives its own parts as above.
+    ASSERT_FALSE(sa->animations.empty());
+    EXPECT_EQ(sa->animations.source(), sb->animations.source());
+    for (const auto& [name, clip] : sa->animations.clips()) EXPECT_EQ(sb->animations.find(name), clip) << name;
 }
 
 TEST(AnimationTemplateTest, MissingPartOfATemplateNamesItsFile) {

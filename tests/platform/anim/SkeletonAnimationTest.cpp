@@ -20,7 +20,20 @@ constexpr const char* kAttackAndIdle = R"({
   "Idle": {"duration": 0.25, "loop": true,
            "tracks": [{"part": "Body", "property": "position", "keys": [[0, [0, 0]], [0.25, [0, 1]]]}]}})";
 
-class SkeletonAnimationTest : public ::testing::Test, public SkeletonFixture {};
+class SkeletonAnimationTest : public ::testing::Test, public SkeletonFixture {
+protected:
+    // The hero halfway through Attack (the arm at -45), with the arm's scale set by hand: no
+    // animation keys it, so none may touch it. nullptr when the scene did not build.
+    SkeletonAnimation* attackingHalfway() {
+        SkeletonAnimation* s = load(kAttackAndIdle);
+        if (!s) return nullptr;
+        s->play("Attack");
+        tw.frames(15);
+        EXPECT_NEAR(part("Arm").localRotation(), -45.0f, 1e-3f);
+        part("Arm").setLocalScale({3, 3, 1});
+        return s;
+    }
+};
 
 TEST_F(SkeletonAnimationTest, OnceAnimationCompletesOnceAtItsEndAndHoldsItsLastFrame) {
     SkeletonAnimation* s = load(kAttackAndIdle);
@@ -128,12 +141,8 @@ TEST_F(SkeletonAnimationTest, KeysInterpolateWithTheEasingOfTheKeyTheyMoveInto) 
 }
 
 TEST_F(SkeletonAnimationTest, PartsReturnToRestWhereTheNewAnimationHasNoKeys) {
-    SkeletonAnimation* s = load(kAttackAndIdle);
+    SkeletonAnimation* s = attackingHalfway();
     ASSERT_TRUE(s);
-    s->play("Attack");
-    tw.frames(15);
-    EXPECT_NEAR(part("Arm").localRotation(), -45.0f, 1e-3f);
-    part("Arm").setLocalScale({3, 3, 1});  // keyed by no animation: never touched
 
     s->play("Idle");
     EXPECT_FLOAT_EQ(part("Arm").localRotation(), 15.0f) << "its authored rotation";
@@ -169,12 +178,8 @@ TEST_F(SkeletonAnimationTest, FadeInBlendsFromTheCurrentPose) {
 // What the animation faded into does not key goes back to rest over the fade; what no animation
 // keys stays as it was set.
 TEST_F(SkeletonAnimationTest, AFadeTakesBackToRestWhatTheNewAnimationDoesNotKey) {
-    SkeletonAnimation* s = load(kAttackAndIdle);
+    SkeletonAnimation* s = attackingHalfway();
     ASSERT_TRUE(s);
-    s->play("Attack");
-    tw.frames(15);
-    ASSERT_NEAR(part("Arm").localRotation(), -45.0f, 1e-3f);
-    part("Arm").setLocalScale({3, 3, 1});
 
     ASSERT_TRUE(s->fadeIn("Idle", 0.5f));
     EXPECT_NEAR(part("Arm").localRotation(), -45.0f, 1e-3f);
