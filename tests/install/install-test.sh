@@ -36,6 +36,13 @@ if ! command -v readelf >/dev/null; then
 elif readelf -S --wide "$prefix/bin/hookbridge" | grep -E -q ' \.(symtab|debug_[a-z]+) '; then
   fail "bin/hookbridge is not stripped: $(readelf -S --wide "$prefix/bin/hookbridge" | grep -E -o '\.(symtab|debug_info)' | sort -u | tr '\n' ' ')"
 fi
+# SDL_mixer, SDL_ttf and SDL_image are opened at run time, once the start is under way (the runs
+# below draw text, and the game's sound tests play): linked, they and the libraries they bring
+# would be loaded and linked before main in every start.
+if command -v readelf >/dev/null; then
+  linked=$(readelf -d "$prefix/bin/hookbridge" | grep -E -o 'libSDL2_(mixer|ttf|image)[^]]*' | tr '\n' ' ' || true)
+  [ -z "$linked" ] || fail "bin/hookbridge links $linked(they are opened at run time)"
+fi
 # The project's licence is the MIT licence, and it says the font keeps its own.
 grep -q '^MIT License' "$prefix/share/doc/hookbridge/LICENSE" 2>/dev/null || fail "share/doc/hookbridge/LICENSE is not the MIT licence"
 grep -q '<project_license>MIT AND Bitstream-Vera</project_license>' "$prefix/share/metainfo/$app_id.metainfo.xml" ||

@@ -32,6 +32,9 @@ public:
     virtual bool finished(VoiceId voice) const = 0;
     // Once a frame with the real time that passed; the SDL mixer keeps its own clock.
     virtual void advance(double /*seconds*/) {}
+    // After each frame, its picture presented (in a window): work that must not delay the first
+    // frame may start.
+    virtual void frameShown() {}
 };
 
 }  // namespace engine

@@ -18,8 +18,10 @@ namespace engine {
 namespace {
 
 // Headless runs never touch the sound card; a window run without a usable one plays silent
-// rather than not at all. The sound card is opened on a worker, so that the window's first frame
-// does not wait for it (the SDL mixer's layout is fixed: clips are made in it meanwhile).
+// rather than not at all. The sound card is opened on a worker once the window's first frame is
+// on screen, so that the frame neither waits for it nor shares the machine with it (the SDL
+// mixer's layout is fixed: clips are made in it meanwhile; the menu's music starts a few
+// frames later).
 std::unique_ptr<AudioDevice> openDevice(const SystemOptions& options) {
     if (options.headless) return std::make_unique<NullAudioDevice>();
 #ifdef __EMSCRIPTEN__
@@ -46,7 +48,8 @@ std::unique_ptr<AudioDevice> openDevice(const SystemOptions& options) {
             if (std::unique_ptr<AudioDevice> device = SdlAudioDevice::openDummy(*firstProblem, problem)) return device;
             Log::warning("Sound is off: " + problem);
             return std::make_unique<NullAudioDevice>();
-        });
+        },
+        OpeningAudioDevice::Start::AfterFirstFrame);
 }
 
 }  // namespace

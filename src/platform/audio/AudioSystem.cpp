@@ -107,6 +107,9 @@ void AudioSystem::handleEvent(const SDL_Event& event) {
         for (const auto& [id, voice] : voices_) applyPause(id, voice);
 }
 
+// After the frame's render: in a window, the frame is on screen.
+void AudioSystem::endFrame() { device_->frameShown(); }
+
 void AudioSystem::lateFrame(float) {
     device_->advance(Time::unscaledDeltaTime());
     const AudioMixerPtr mixer = AudioMixer::main();

@@ -45,6 +45,7 @@ public:
 
     void handleEvent(const SDL_Event& event) override;
     void lateFrame(float dt) override;
+    void endFrame() override;
 
 private:
     struct Voice {

@@ -4,8 +4,16 @@
 
 namespace engine {
 
-OpeningAudioDevice::OpeningAudioDevice(AudioFormat format, Opener opener, Opener fallback)
-    : format_(format), fallback_(std::move(fallback)), opening_(std::async(std::launch::async, std::move(opener))) {}
+OpeningAudioDevice::OpeningAudioDevice(AudioFormat format, Opener opener, Opener fallback, Start start)
+    : format_(format), opener_(std::move(opener)), fallback_(std::move(fallback)) {
+    if (start == Start::Now) beginOpening();
+}
+
+void OpeningAudioDevice::beginOpening() {
+    if (!opener_) return;  // begun already
+    opening_ = std::async(std::launch::async, std::move(opener_));
+    opener_ = nullptr;
+}
 
 OpeningAudioDevice::~OpeningAudioDevice() {
     // The device must not be left half made on its thread: wait, then close it here.
@@ -18,6 +26,7 @@ std::string_view OpeningAudioDevice::name() const {
 }
 
 void OpeningAudioDevice::waitUntilOpen() {
+    beginOpening();
     if (opening_.valid()) adopt(opening_.get());
 }
 
@@ -84,6 +93,7 @@ bool OpeningAudioDevice::finished(VoiceId voice) const {
 void OpeningAudioDevice::advance(double seconds) {
     if (!opened_) {
         for (auto& [id, p] : pending_) p.waited += seconds;
+        if (!opening_.valid()) return;  // not begun yet
         if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         adopt(opening_.get());
     }

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "platform/engine/DataFolder.h"
@@ -19,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/LateLibraries.h"
 #include "platform/render/PausedNotice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -73,7 +76,35 @@ int App::run(const std::function<void(World&)>& afterFirstFrame, const std::func
     if (!loadInputScript(script)) return 2;
     World world;
     if (const int failed = loadBuild(world, beforeStart)) return failed;
-    if (!openWindowOrDrawWithout()) return 1;
+    {
+        // The first scene's templates are read and parsed, SDL_ttf and SDL_image opened and the
+        // fonts read while the window's renderer is made (SDL making the GL context), instead of
+        // after it. Begun once the window is made, not before: while a second thread ran, SDL's
+        // video start and its loading of the GL driver took 4 and 2 ms longer (every mapping of
+        // a library then costs the other cores too). A run without a window reads and opens
+        // them when first asked.
+        std::optional<TemplatePrefetch> readAhead;
+        std::future<void> libraries;
+        const std::string firstScene = assetsDir_ + "/" + world.scenes().scenePathByBuildIndex(0);
+        const auto besideTheRenderer = [&] {
+            readAhead.emplace(firstScene);
+#ifndef __EMSCRIPTEN__
+            try {
+                // The data folder's write test too (a file made and deleted), for the game's
+                // first question about it in the first frame.
+                libraries = std::async(std::launch::async, [folder = dataFolder()] {
+                    preloadLateLibraries();
+                    checkDataFolderAhead(folder);
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: they are opened when first needed.
+            }
+#endif
+        };
+        if (!openWindowOrDrawWithout(besideTheRenderer)) return 1;
+        if (readAhead) readAhead->adopt();
+        if (libraries.valid()) libraries.wait();
+    }
     installSystems(world, std::move(script));
     if (!loadFirstScene(world)) return 1;
     startClock();
@@ -119,10 +150,10 @@ int App::loadBuild(World& world, const std::function<bool(World&)>& beforeStart)
     return 0;
 }
 
-bool App::openWindowOrDrawWithout() {
+bool App::openWindowOrDrawWithout(const std::function<void()>& windowMade) {
     // A screenshot run is a bounded run: without a limit it shows a few seconds, then takes the picture.
     if (!options_.screenshot.empty() && !options_.frames && !options_.seconds) options_.seconds = kScreenshotSeconds;
-    if (options_.headless || openWindow()) return true;
+    if (options_.headless || openWindow(windowMade)) return true;
     // A machine without a display (a server, CI) still gets its picture: the frame is drawn
     // without a window, as headless runs do.
     const bool bounded = options_.frames || options_.seconds;
@@ -169,6 +200,9 @@ bool App::runFrame(World& world, const std::function<void(World&)>& afterFirstFr
     clock_.elapsed += dt;
     // The frame ends with its present: the picture is on its way to the screen now.
     if (clock_.frames == 1 && options_.reportFirstFrame) reportFirstFrame();
+    // The desktop's icon for the window is no part of its first frame: it is set once that frame
+    // is on screen (reading the picture and handing it to the X server took 0.7 ms before it).
+    if (clock_.frames == 1 && window_) window_->showIcon(Resources::root() + "/icon.png");
     if (clock_.frames == 1 && afterFirstFrame) afterFirstFrame(world);
     return !stopAsked(world);
 }
@@ -252,14 +286,14 @@ void App::setFixedFrameTime(std::optional<double> dt) {
     if (World::exists()) World::current().setFixedFrameTime(dt);
 }
 
-bool App::openWindow() {
+bool App::openWindow(const std::function<void()>& windowMade) {
     window_ = std::make_unique<Window>();
     Window::Options window;
+    window.windowMade = windowMade;
     window.width = options_.width;
     window.height = options_.height;
     window.fullscreen = options_.fullscreen;
     window.fitToDisplay = !options_.windowSizeGiven;
-    window.iconFile = Resources::root() + "/icon.png";
     if (!window_->open(window)) {
         window_.reset();
         return false;

@@ -76,7 +76,8 @@ private:
     void prepareProcess();  // signals, assets, data folder
     bool loadInputScript(std::optional<InputScript>& script) const;  // false: the script is broken
     int loadBuild(World& world, const std::function<bool(World&)>& beforeStart) const;  // exit code, 0: go on
-    bool openWindowOrDrawWithout();
+    // `windowMade`: see Window::Options (not called when no window is made).
+    bool openWindowOrDrawWithout(const std::function<void()>& windowMade = {});
     void installSystems(World& world, std::optional<InputScript> script) const;
     bool loadFirstScene(World& world) const;
     void startClock();
@@ -91,7 +92,7 @@ private:
     float nextFrameTime(const World& world);
     bool stopAsked(World& world) const;  // after the frame: a quit request, back with nowhere to go
 
-    bool openWindow();
+    bool openWindow(const std::function<void()>& windowMade);
     bool pollEvents(World& world);  // false when the player closed the window
     void waitWhilePaused(World& world);
     bool writeScreenshot(World& world);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/engine/FileRead.h"
@@ -141,8 +142,15 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-bool dataFolderWritable(std::string& reason) {
-    const std::string& folder = dataFolder();
+namespace {
+struct FolderCheck {
+    std::string folder;
+    bool writable = false;
+    std::string reason;
+};
+std::optional<FolderCheck> g_checkedAhead;
+
+bool folderWritable(const std::string& folder, std::string& reason) {
     std::error_code ec;
     const auto status = std::filesystem::status(folder, ec);
     if (!std::filesystem::exists(status)) {
@@ -165,6 +173,26 @@ bool dataFolderWritable(std::string& reason) {
         ::unlink(probe.c_str());
     }
     return true;
+}
+}  // namespace
+
+void checkDataFolderAhead(const std::string& folder) {
+    FolderCheck check{folder, false, {}};
+    check.writable = folderWritable(folder, check.reason);
+    g_checkedAhead = std::move(check);
+}
+
+bool dataFolderWritable(std::string& reason) {
+    const std::string& folder = dataFolder();
+    if (g_checkedAhead) {
+        const FolderCheck check = std::move(*g_checkedAhead);
+        g_checkedAhead.reset();
+        if (check.folder == folder) {
+            if (!check.writable) reason = check.reason;
+            return check.writable;
+        }
+    }
+    return folderWritable(folder, reason);
 }
 
 std::string moveAside(const std::string& path, std::string& error) {

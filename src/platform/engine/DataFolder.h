@@ -27,6 +27,12 @@ bool fileExists(const std::string& path);
 // Whether the data folder is a folder this process can create files in; when not, `reason`
 // says why. Creates nothing that stays.
 bool dataFolderWritable(std::string& reason);
+// Runs that test on `folder` now and keeps its answer for the next dataFolderWritable, which
+// takes it instead of testing again when the data folder is still `folder` (once; any later
+// question tests afresh). The window's start runs it on its worker beside the making of the
+// renderer: the test creates and deletes a file, 0.85 ms of the first frame on ext4. Whoever
+// asks next must come after it has returned.
+void checkDataFolderAhead(const std::string& folder);
 // Moves a file that cannot be read as what it should hold out of the way, to "<path>.broken" (or
 // ".broken.1", ".broken.2", ... when that is taken), so it can be recovered by hand. Returns the
 // new path, or "" with `error` set when it could not be moved.

@@ -1,7 +1,11 @@
 #include "platform/engine/Resources.h"
 
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <system_error>
+#include <vector>
 
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
@@ -68,7 +72,83 @@ std::size_t tooDeepAt(const std::string& text, int most) {
     }
     return std::string::npos;
 }
+// Calls `visit` for each string value of the tree (not for keys). The trees come through
+// parseJson, so the recursion is at most kMostJsonNesting deep.
+template <class Visit>
+void forEachString(const nlohmann::json& j, Visit& visit) {
+    if (j.is_string()) {
+        visit(j.get_ref<const std::string&>());
+    } else if (j.is_structured()) {
+        for (const nlohmann::json& child : j) forEachString(child, visit);
+    }
+}
+
+// The worker of TemplatePrefetch: what loadTemplate would make of each template the scene file
+// names, directly or through other templates, that reads and parses well.
+std::vector<TemplatePtr> readTemplatesOf(const std::string& root, const std::string& sceneFile) {
+    constexpr std::size_t kLongestPath = 256;
+    std::vector<TemplatePtr> read;
+    nlohmann::json scene;
+    std::string error;
+    if (!Resources::readJsonFile(sceneFile, scene, error, FileKind::Scene)) return read;
+    std::set<std::string, std::less<>> seen;
+    std::vector<const nlohmann::json*> toWalk{&scene};
+    const auto consider = [&](const std::string& path) {
+        if (path.size() > kLongestPath || !isSafeRelativePath(path) || !seen.insert(path).second) return;
+        const std::string file = root + "/resources/" + path + ".json";
+        if (!fileExists(file)) return;
+        auto tpl = std::make_shared<Template>();
+        if (!Resources::readJsonFile(file, tpl->root, error, FileKind::Template) || !tpl->root.is_object()) return;
+        tpl->path = path;
+        tpl->file = file;
+        toWalk.push_back(&tpl->root);  // on the heap: stays where it is as `read` grows
+        read.push_back(std::move(tpl));
+    };
+    while (!toWalk.empty()) {
+        const nlohmann::json* tree = toWalk.back();
+        toWalk.pop_back();
+        forEachString(*tree, consider);
+    }
+    return read;
+}
 }  // namespace
+
+struct TemplatePrefetch::Work {
+    std::future<std::vector<TemplatePtr>> read;
+};
+
+TemplatePrefetch::TemplatePrefetch(const std::string& sceneFile) : root_(g_root), work_(std::make_unique<Work>()) {
+#ifndef __EMSCRIPTEN__
+    try {
+        work_->read = std::async(std::launch::async, readTemplatesOf, root_, sceneFile);
+    } catch (const std::system_error&) {
+        // No thread to be had: loadTemplate reads them when asked, as without a read-ahead.
+    }
+#else
+    (void)sceneFile;
+#endif
+}
+
+TemplatePrefetch::~TemplatePrefetch() {
+    if (work_->read.valid()) work_->read.wait();
+}
+
+std::size_t TemplatePrefetch::adopt() {
+    if (!work_->read.valid()) return 0;
+    std::vector<TemplatePtr> read;
+    try {
+        read = work_->read.get();
+    } catch (const std::exception&) {
+        return 0;  // out of memory on the worker: loadTemplate reads them itself
+    }
+    if (root_ != g_root) return 0;
+    std::size_t given = 0;
+    for (TemplatePtr& tpl : read) {
+        const std::string path = tpl->path;
+        if (cache().emplace(path, std::move(tpl)).second) ++given;
+    }
+    return given;
+}
 
 void Resources::setRoot(std::string assetsDir) {
     g_root = std::move(assetsDir);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -34,6 +36,32 @@ public:
                              FileKind kind = FileKind::Scene);
     // The same for a text already read; `file` names it in the message.
     static bool parseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
+};
+
+// The templates a scene file names, and those they name in turn, read and parsed on a worker
+// thread while the caller does something that loads no template (the window opening: tens of
+// milliseconds spent in the X server and in loading the GL driver). adopt() waits for the worker
+// and gives loadTemplate what it read, as if loadTemplate had read it then. The worker only
+// reads: a template it cannot read or parse is left out, and loadTemplate reads it again when
+// asked and reports the error as ever. A string names a template when it is a plain relative
+// path to a file under resources/ (what loadTemplate would open): the worker cannot tell a
+// template's field from another string, so it looks for each, and what it reads that no one asks
+// for is only held. Without threads (the browser build) it reads nothing.
+class TemplatePrefetch final {
+public:
+    explicit TemplatePrefetch(const std::string& sceneFile);
+    ~TemplatePrefetch();  // waits for the worker; what it read is dropped unless adopted
+    TemplatePrefetch(const TemplatePrefetch&) = delete;
+    TemplatePrefetch& operator=(const TemplatePrefetch&) = delete;
+
+    // The number of templates given to loadTemplate: none if the assets folder has changed since
+    // (Resources::setRoot), and none twice.
+    std::size_t adopt();
+
+private:
+    struct Work;
+    std::string root_;
+    std::unique_ptr<Work> work_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/render/FontCache.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -9,18 +10,26 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/render/LateLibraries.h"
 
 namespace engine {
 
 namespace {
 constexpr int kLargestSize = 512;
-constexpr std::size_t kMostOpenFonts = 48;  // zooming makes new sizes; old ones are let go
+constexpr std::size_t kMostOpenFonts = 48;         // zooming makes new sizes; old ones are let go
+constexpr std::size_t kMostFontBytes = 32u << 20;  // the bundled ones are under 1 MB each
 
 class OpenFonts final {
 public:
     ~OpenFonts() { closeAll(); }
+
+    void prepare() {
+        if (!started()) return;
+        for (const bool bold : {false, true}) bytesOf(FontCache::fontFile(bold));
+    }
 
     TTF_Font* get(int size, bool bold) {
         if (!started()) return nullptr;
@@ -28,34 +37,61 @@ public:
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
         if (fonts_.size() >= kMostOpenFonts) closeFonts();
         const std::string file = FontCache::fontFile(bold);
-        TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+        TTF_Font* font = open(file, size);
         if (!font && !warned_[bold]) {
             warned_[bold] = true;
-            Log::warning("Cannot open the font " + file + ": " + TTF_GetError());
+            Log::warning("Cannot open the font " + file + ": " + SDL_GetError());
         }
         if (font) fonts_.emplace(key, font);
         return font;
     }
 
 private:
+    // Every size of a weight opens from one copy of its file in memory. Opened by name, each size
+    // read the file again through SDL's stream, and FreeType reads a face in small pieces, each a
+    // seek and a read of the file: thousands of system calls for the main menu's first frame, a
+    // fifth of the time its text takes. A file that cannot be read here is left to SDL_ttf, which
+    // says why it cannot open it either.
+    TTF_Font* open(const std::string& file, int size) {
+        const std::string* bytes = bytesOf(file);
+        if (!bytes) return ttf_->openFont(file.c_str(), size);
+        SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        return stream ? ttf_->openFontRW(stream, 1, size) : nullptr;  // the font closes its stream
+    }
+
+    // The file's bytes, read on first use; nullptr when it cannot be read.
+    const std::string* bytesOf(const std::string& file) {
+        if (auto it = files_.find(file); it != files_.end()) return &it->second;
+        std::string bytes;
+        if (!readFileUpTo(file, kMostFontBytes, "a font", bytes).ok() || bytes.empty()) return nullptr;
+        return &files_.emplace(file, std::move(bytes)).first->second;
+    }
+
     bool started() {
         if (!initTried_) {
             initTried_ = true;
-            initDone_ = TTF_Init() == 0;
-            if (!initDone_) Log::warning(std::string("Text cannot be drawn: ") + TTF_GetError());
+            std::string problem;
+            ttf_ = ttfApi(&problem);
+            initDone_ = ttf_ && ttf_->init() == 0;
+            if (ttf_ && !initDone_) problem = SDL_GetError();
+            if (!initDone_) Log::warning("Text cannot be drawn: " + problem);
         }
         return initDone_;
     }
     void closeFonts() {
-        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        for (auto& [key, font] : fonts_) ttf_->closeFont(font);
         fonts_.clear();
     }
     void closeAll() {
         closeFonts();
-        if (initDone_) TTF_Quit();
+        if (initDone_) ttf_->quit();
     }
 
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    // By file: a test may switch to assets of its own. Freed only after closeAll() has closed
+    // every font reading from it.
+    std::map<std::string, std::string> files_;
+    const TtfApi* ttf_ = nullptr;  // while initDone_
     bool initTried_ = false;
     bool initDone_ = false;
     bool warned_[2] = {false, false};
@@ -66,6 +102,8 @@ OpenFonts& openFonts() {
     return fonts;
 }
 }  // namespace
+
+void FontCache::prepare() { openFonts().prepare(); }
 
 std::string FontCache::fontFile(bool bold) {
     const std::string name = std::string("/fonts/") + (bold ? kBoldName : kRegularName);
@@ -87,7 +125,7 @@ TTF_Font* FontCache::font(float size, bool bold) { return openFonts().get(pixelS
 float FontCache::lineHeight(float size, bool bold) {
     if (TTF_Font* f = font(size, bold)) {
         // At tiny sizes the font's line skip is rounded to whole pixels: scale from the asked size.
-        return static_cast<float>(TTF_FontLineSkip(f)) * size / static_cast<float>(pixelSize(size));
+        return static_cast<float>(ttfApi()->fontLineSkip(f)) * size / static_cast<float>(pixelSize(size));
     }
     return size * 1.17f;
 }
@@ -97,7 +135,7 @@ float FontCache::lineWidth(std::string_view line, float size, bool bold) {
     if (TTF_Font* f = font(size, bold)) {
         int w = 0, h = 0;
         const std::string text(line);
-        if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0)
+        if (ttfApi()->sizeUTF8(f, text.c_str(), &w, &h) == 0)
             return static_cast<float>(w) * size / static_cast<float>(pixelSize(size));
     }
     return static_cast<float>(line.size()) * size * (bold ? 0.66f : 0.6f);
@@ -115,7 +153,7 @@ SurfacePtr FontCache::renderWhite(std::string_view line, float size, bool bold) 
     TTF_Font* face = font(size, bold);
     if (!face || line.empty()) return nullptr;
     const std::string text(line);
-    return SurfacePtr(TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    return SurfacePtr(ttfApi()->renderUTF8Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
 std::vector<std::string_view> FontCache::lines(std::string_view text) {

@@ -28,6 +28,11 @@ public:
     // assets hold no fonts (a test's fixture folder), the one of the build's own assets.
     static std::string fontFile(bool bold);
 
+    // Starts the font library and reads both font files (1.4 MB: reading them took a third of
+    // the main menu's first text). For a worker, while nothing else uses fonts: every other call
+    // of this class must come after it has returned (the window's start joins the worker first).
+    static void prepare();
+
     // nullptr when the font cannot be opened. The size is rounded to whole pixels.
     static _TTF_Font* font(float pixelSize, bool bold);
     static int pixelSize(float size);

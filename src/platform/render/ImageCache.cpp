@@ -1,7 +1,6 @@
 #include "platform/render/ImageCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/engine/DataFolder.h"
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/render/LateLibraries.h"
 
 namespace engine {
 
@@ -25,9 +25,11 @@ std::shared_ptr<const Image> decode(const std::string& file, std::string_view re
         Log::warning("Sprite not found: " + std::string(resourcePath));
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    std::string problem;
+    const ImageApi* img = imageApi(&problem);
+    SDL_Surface* loaded = img ? img->load(file.c_str()) : nullptr;
     if (!loaded) {
-        Log::warning("Sprite " + std::string(resourcePath) + " cannot be read: " + IMG_GetError());
+        Log::warning("Sprite " + std::string(resourcePath) + " cannot be read: " + (img ? SDL_GetError() : problem));
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -2,7 +2,6 @@
 
 #include "platform/engine/Time.h"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LateLibraries.h"
 #include "platform/render/Palette.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Screen.h"
@@ -147,8 +147,10 @@ SurfacePtr RenderSystem::captureFrame() {
 bool RenderSystem::saveScreenshot(const std::string& file) {
     const SurfacePtr picture = captureFrame();
     if (!picture) return false;
-    if (IMG_SavePNG(picture.get(), file.c_str()) != 0) {
-        Log::error("Cannot write " + file + ": " + IMG_GetError());
+    std::string problem;
+    const ImageApi* img = imageApi(&problem);
+    if (!img || img->savePng(picture.get(), file.c_str()) != 0) {
+        Log::error("Cannot write " + file + ": " + (img ? SDL_GetError() : problem));
         return false;
     }
     return true;

@@ -1,12 +1,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/render/LateLibraries.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/sdl/SdlBackend.h"
 
@@ -92,6 +92,12 @@ bool Window::open(const Options& options) {
     frameFitFrames_ = 0;
     askedWidth_ = options.width;
     askedHeight_ = options.height;
+    bool madeTold = false;
+    const auto tellMade = [&] {
+        if (madeTold || !options.windowMade) return;
+        madeTold = true;
+        options.windowMade();
+    };
     // SDL's OpenGL renderer needs a window made for OpenGL; given one made without, it destroys
     // the window and makes it again (the desktop sees a second window, and it costs a tenth of
     // the start). So the window is made for the renderer SDL will choose; where OpenGL turns out
@@ -99,6 +105,7 @@ bool Window::open(const Options& options) {
     if (firstRendererIsOpenGl()) {
         window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
                                    flags | SDL_WINDOW_OPENGL);
+        if (window_) tellMade();
         if (window_ && !createRenderer(false)) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -110,6 +117,7 @@ bool Window::open(const Options& options) {
         close();
         return false;
     }
+    tellMade();
     if (!renderer_ && !createRenderer(true)) {
         close();
         return false;
@@ -126,9 +134,11 @@ bool Window::open(const Options& options) {
 }
 
 void Window::showIcon(const std::string& file) {
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    std::string problem;
+    const ImageApi* img = imageApi(&problem);
+    SDL_Surface* icon = img ? img->load(file.c_str()) : nullptr;
     if (!icon) {
-        Log::warning("Cannot read the window's icon " + file + ": " + IMG_GetError());
+        Log::warning("Cannot read the window's icon " + file + ": " + (img ? SDL_GetError() : problem));
         return;
     }
     SDL_SetWindowIcon(window_, icon);

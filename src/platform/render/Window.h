@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,10 @@ public:
         bool fullscreen = false;
         bool fitToDisplay = true;  // shrink (same shape) to fit the display's usable area
         std::string iconFile;      // PNG shown by the desktop for the window; none when empty
+        // Called once, when the window is made and before its renderer is (SDL making the GL
+        // context: about 10 ms on a machine without a GPU), for work of the caller's to run
+        // beside it on a thread of its own.
+        std::function<void()> windowMade;
     };
 
     struct Placement {
@@ -101,9 +106,11 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void setFullscreen(bool fullscreen);
 
+    // Shows the picture (a PNG) as the window's icon; a warning when it cannot be read.
+    void showIcon(const std::string& file);
+
 private:
     bool startVideo();
-    void showIcon(const std::string& file);
     // SDL's first choice of renderer for a window here is its OpenGL one.
     static bool firstRendererIsOpenGl();
     // The accelerated renderer, else (orSoftware) the software one; false when none could be made

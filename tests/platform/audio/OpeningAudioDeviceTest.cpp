@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpeningAudioDevice.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "support/TestWorld.h"
@@ -164,6 +166,57 @@ TEST_F(OpeningAudioDeviceTest, TheFallbackIsOpenedOnTheTakingThreadOnlyWhenTheCa
             EXPECT_EQ(slow.opened->playingCount(), 1u);
         }
     }
+}
+
+// The game's window opens its card only once the first frame is on screen: frames advance and
+// voices wait without the opener being run, the audio system's end of a frame begins it, and
+// later frames begin nothing more.
+TEST_F(OpeningAudioDeviceTest, AnOpeningAfterTheFirstFrameBeginsWhenAFrameHasBeenShown) {
+    std::atomic<int> opened{0};
+    auto owned = std::make_unique<OpeningAudioDevice>(
+        engine::AudioFormat{},
+        [&]() -> std::unique_ptr<engine::AudioDevice> {
+            ++opened;
+            return std::make_unique<NullAudioDevice>();
+        },
+        OpeningAudioDevice::Opener{}, OpeningAudioDevice::Start::AfterFirstFrame);
+    OpeningAudioDevice& device = *owned;
+    engine::AudioSystem audio(std::move(owned));
+    const VoiceId music = device.start(tone, true, 1.0f);
+    for (int i = 0; i < 5; ++i) audio.lateFrame(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(device.name(), "opening");
+    EXPECT_FALSE(device.finished(music));
+
+    audio.endFrame();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!device.open() && std::chrono::steady_clock::now() < giveUp) {
+        audio.lateFrame(0.001f);
+        audio.endFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(device.open());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(device.name(), "null");
+    EXPECT_FALSE(device.finished(music)) << "the music waited for the card and plays on it";
+
+    // Never begun, a deferred opening is begun by whoever must know (and closing waits for it).
+    std::atomic<int> second{0};
+    OpeningAudioDevice waited(
+        {},
+        [&]() -> std::unique_ptr<engine::AudioDevice> {
+            ++second;
+            return std::make_unique<NullAudioDevice>();
+        },
+        {}, OpeningAudioDevice::Start::AfterFirstFrame);
+    waited.waitUntilOpen();
+    EXPECT_TRUE(waited.open());
+    EXPECT_EQ(second, 1);
+
+    // The audio system above set the clips' render format for its device: back to the world's.
+    const engine::AudioDevice& worlds = tw.world().system<engine::AudioSystem>()->device();
+    AudioClip::setRenderFormat(worlds.format(), worlds.audible());
 }
 
 TEST_F(OpeningAudioDeviceTest, ClosingWhileTheCardIsStillOpeningWaitsForIt) {

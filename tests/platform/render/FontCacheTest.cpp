@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/engine/Resources.h"
 #include "platform/render/FontCache.h"
@@ -38,6 +39,35 @@ TEST(FontCacheTest, TheBundledFontOpensAndMeasuresText) {
     // Measured by the font itself, not the fallback estimate (6 letters x 0.66 x 24 = 95.04).
     EXPECT_GT(size.x, 40.0f);
     EXPECT_NE(size.x, 6 * 24.0f * 0.66f);
+}
+
+// Every size opens from the one copy of the font file read for the first: sizes let go (more than
+// the cache keeps open) and opened again must measure as before, in both weights.
+TEST(FontCacheTest, SizesLetGoAndOpenedAgainMeasureAsBefore) {
+    testing_support::TestWorld tw;
+    const engine::Vec2 bold = engine::FontCache::measure("Hook Bridge", 24.0f, true);
+    const engine::Vec2 regular = engine::FontCache::measure("Hook Bridge", 24.0f, false);
+    ASSERT_GT(bold.x, regular.x);  // the weights are the two files, not one
+    for (int size = 25; size < 25 + 60; ++size) {
+        ASSERT_NE(engine::FontCache::font(static_cast<float>(size), size % 2 == 0), nullptr) << size;
+    }
+    EXPECT_EQ(engine::FontCache::measure("Hook Bridge", 24.0f, true), bold);
+    EXPECT_EQ(engine::FontCache::measure("Hook Bridge", 24.0f, false), regular);
+    // A larger size is larger: each size is opened at its own size from the shared bytes.
+    EXPECT_GT(engine::FontCache::measure("Hook Bridge", 48.0f, true).x, bold.x * 1.8f);
+}
+
+// The window's start prepares the fonts on a worker: what the worker read is what this thread
+// then opens and measures with.
+TEST(FontCacheTest, PreparedOnAWorkerTheFontsOpenAndMeasureHere) {
+    testing_support::TestWorld tw;
+    std::thread worker(engine::FontCache::prepare);
+    worker.join();
+    ASSERT_NE(engine::FontCache::font(31.0f, true), nullptr);
+    ASSERT_NE(engine::FontCache::font(31.0f, false), nullptr);
+    const engine::Vec2 size = engine::FontCache::measure("Paused", 31.0f, true);
+    EXPECT_GT(size.x, 40.0f);
+    EXPECT_NE(size.x, 6 * 31.0f * 0.66f);  // not the estimate for a font that did not open
 }
 
 }  // namespace

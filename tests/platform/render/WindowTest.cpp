@@ -143,7 +143,7 @@ TEST(WindowTest, AnOpenWindowFitsTheDisplayUnlessItsSizeWasGivenAndHasAMinimum) 
     SDL_Rect usable{};
     {
         engine::Window probe;
-        ASSERT_TRUE(probe.open({"probe", 640, 360, false, false, ""}));
+        ASSERT_TRUE(probe.open({"probe", 640, 360, false, false, "", {}}));
         ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
     }
     const engine::Window::Placement fitted = engine::Window::fitInto(1280, 720, usable);
@@ -154,7 +154,7 @@ TEST(WindowTest, AnOpenWindowFitsTheDisplayUnlessItsSizeWasGivenAndHasAMinimum) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fit ? "fitted" : "given");
         engine::Window window;
-        ASSERT_TRUE(window.open({"test", 1280, 720, false, c.fit, ""}));
+        ASSERT_TRUE(window.open({"test", 1280, 720, false, c.fit, "", {}}));
         int w = 0, h = 0;
         SDL_GetWindowSize(window.sdlWindow(), &w, &h);
         EXPECT_EQ(w, c.width);
@@ -171,18 +171,37 @@ TEST(WindowTest, AnUnreadableIconIsAWarningAndTheWindowStillOpens) {
     dir.write("icon.png", "not a picture");
     engine::LogCapture log;
     engine::Window window;
-    ASSERT_TRUE(window.open({"test", 640, 360, false, false, dir.file("icon.png")}));
+    ASSERT_TRUE(window.open({"test", 640, 360, false, false, dir.file("icon.png"), {}}));
     EXPECT_TRUE(log.containsPart(engine::LogLevel::Warning, "Cannot read the window's icon " + dir.file("icon.png")));
     log.clear();
     engine::Window withIcon;
-    ASSERT_TRUE(withIcon.open({"test", 640, 360, false, false, HOOKBRIDGE_ASSETS_DIR "/icon.png"}));
+    ASSERT_TRUE(withIcon.open({"test", 640, 360, false, false, HOOKBRIDGE_ASSETS_DIR "/icon.png", {}}));
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0) << "the game's own icon reads";
+}
+
+// The caller's work to run beside the renderer's making is started once the window is made,
+// before the renderer, and once only.
+TEST(WindowTest, TheWindowIsToldMadeOnceBeforeItsRendererIs) {
+    engine::Window window;
+    int told = 0;
+    bool hadWindow = false, hadRenderer = true;
+    engine::Window::Options options{"test", 640, 360, false, false, "", {}};
+    options.windowMade = [&] {
+        ++told;
+        hadWindow = window.sdlWindow() != nullptr;
+        hadRenderer = window.sdlRenderer() != nullptr;
+    };
+    ASSERT_TRUE(window.open(options));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(hadWindow);
+    EXPECT_FALSE(hadRenderer);
+    EXPECT_NE(window.sdlRenderer(), nullptr);
 }
 
 // Under SDL's dummy video driver (set by the test main) with its software renderer.
 TEST(WindowTest, AWindowDrawsTheFrameAtItsOutputSizeAndReadsItBack) {
     engine::Window window;  // outlives the world below, whose renderers draw through it
-    ASSERT_TRUE(window.open({"test", 640, 360, false, false, ""}));
+    ASSERT_TRUE(window.open({"test", 640, 360, false, false, "", {}}));
     ASSERT_NE(window.sdlRenderer(), nullptr);
 
     testing_support::TestWorld tw;
