@@ -1,8 +1,5 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/engine/Time.h"
-
-
 #include <algorithm>
 
 #include "platform/engine/Log.h"
