@@ -1,7 +1,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace engine {
 
@@ -70,7 +70,9 @@ const AnimValue* AnimationClip::valuesAt(double time) const {
         c.values.assign(SampleCache::kSlots * n, AnimValue{});
         c.used = 0;
     }
-    const auto bits = std::bit_cast<std::uint64_t>(time);
+    std::uint64_t bits = 0;  // the time's own bits: equal times, equal keys
+    static_assert(sizeof bits == sizeof time);
+    std::memcpy(&bits, &time, sizeof bits);
     std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58) & (SampleCache::kSlots - 1);
     while (c.taken[slot]) {
         if (c.times[slot] == bits) return c.values.data() + slot * n;

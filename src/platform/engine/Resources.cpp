@@ -72,6 +72,7 @@ std::size_t tooDeepAt(const std::string& text, int most) {
     }
     return std::string::npos;
 }
+#ifndef __EMSCRIPTEN__  // the browser build has no worker to read ahead on
 // Calls `visit` for each string value of the tree (not for keys). The trees come through
 // parseJson, so the recursion is at most kMostJsonNesting deep.
 template <class Visit>
@@ -111,6 +112,7 @@ std::vector<TemplatePtr> readTemplatesOf(const std::string& root, const std::str
     }
     return read;
 }
+#endif
 }  // namespace
 
 struct TemplatePrefetch::Work {
