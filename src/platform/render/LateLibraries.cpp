@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/engine/LateLibrary.h"
 #include "platform/render/FontCache.h"
 
 namespace engine {
@@ -11,40 +12,23 @@ namespace {
 #ifdef HOOKBRIDGE_LATE_LIBRARIES_LINKED
 // The browser build links both (static libraries, no loader).
 TtfApi loadTtf(std::string&) {
-    return {TTF_Init,      TTF_Quit,         TTF_OpenFont,  TTF_OpenFontRW,
+    return {TTF_Init,      TTF_Quit,         TTF_OpenFont, TTF_OpenFontRW,
             TTF_CloseFont, TTF_FontLineSkip, TTF_SizeUTF8, TTF_RenderUTF8_Blended};
 }
 ImageApi loadImage(std::string&) { return {IMG_Load, IMG_SavePNG}; }
 #else
-template <class F>
-bool find(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
-    return out != nullptr;
-}
-
-// Kept open for the whole run; a library without all the functions is reported as missing them.
-void* open(const char* file, const char* what, std::string& problem) {
-    void* library = SDL_LoadObject(file);
-    if (!library) problem = std::string(what) + " cannot be loaded: " + SDL_GetError();
-    return library;
-}
-
 TtfApi loadTtf(std::string& problem) {
-#if defined(_WIN32)
-    const char* const file = "SDL2_ttf.dll";
-#elif defined(__APPLE__)
-    const char* const file = "libSDL2_ttf-2.0.0.dylib";
-#else
-    const char* const file = "libSDL2_ttf-2.0.so.0";
-#endif
-    void* library = open(file, "SDL_ttf", problem);
+    void* library = openLateLibrary("SDL2_ttf", "SDL_ttf", problem);
     if (!library) return {};
     TtfApi api;
-    const bool all = find(library, "TTF_Init", api.init) && find(library, "TTF_Quit", api.quit) &&
-                     find(library, "TTF_OpenFont", api.openFont) && find(library, "TTF_OpenFontRW", api.openFontRW) &&
-                     find(library, "TTF_CloseFont", api.closeFont) &&
-                     find(library, "TTF_FontLineSkip", api.fontLineSkip) && find(library, "TTF_SizeUTF8", api.sizeUTF8) &&
-                     find(library, "TTF_RenderUTF8_Blended", api.renderUTF8Blended);
+    const bool all = findLateFunction(library, "TTF_Init", api.init) &&
+                     findLateFunction(library, "TTF_Quit", api.quit) &&
+                     findLateFunction(library, "TTF_OpenFont", api.openFont) &&
+                     findLateFunction(library, "TTF_OpenFontRW", api.openFontRW) &&
+                     findLateFunction(library, "TTF_CloseFont", api.closeFont) &&
+                     findLateFunction(library, "TTF_FontLineSkip", api.fontLineSkip) &&
+                     findLateFunction(library, "TTF_SizeUTF8", api.sizeUTF8) &&
+                     findLateFunction(library, "TTF_RenderUTF8_Blended", api.renderUTF8Blended);
     if (!all) {
         problem = std::string("SDL_ttf lacks a function: ") + SDL_GetError();
         return {};
@@ -53,17 +37,10 @@ TtfApi loadTtf(std::string& problem) {
 }
 
 ImageApi loadImage(std::string& problem) {
-#if defined(_WIN32)
-    const char* const file = "SDL2_image.dll";
-#elif defined(__APPLE__)
-    const char* const file = "libSDL2_image-2.0.0.dylib";
-#else
-    const char* const file = "libSDL2_image-2.0.so.0";
-#endif
-    void* library = open(file, "SDL_image", problem);
+    void* library = openLateLibrary("SDL2_image", "SDL_image", problem);
     if (!library) return {};
     ImageApi api;
-    if (!find(library, "IMG_Load", api.load) || !find(library, "IMG_SavePNG", api.savePng)) {
+    if (!findLateFunction(library, "IMG_Load", api.load) || !findLateFunction(library, "IMG_SavePNG", api.savePng)) {
         problem = std::string("SDL_image lacks a function: ") + SDL_GetError();
         return {};
     }

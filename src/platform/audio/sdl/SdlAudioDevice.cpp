@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/LateLibrary.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -35,38 +36,27 @@ struct Mixer {
 
 #ifdef HOOKBRIDGE_MIXER_LINKED
 Mixer loadMixer(std::string&) {
-    return {Mix_OpenAudioDevice, Mix_AllocateChannels, Mix_MasterVolume, Mix_HaltChannel, Mix_FreeChunk,
+    return {Mix_OpenAudioDevice, Mix_AllocateChannels, Mix_MasterVolume, Mix_HaltChannel,      Mix_FreeChunk,
             Mix_CloseAudio,      Mix_QuickLoad_RAW,    Mix_Volume,       Mix_PlayChannelTimed, Mix_Pause,
             Mix_Resume,          Mix_Playing};
 }
 #else
-template <class F>
-bool find(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
-    return out != nullptr;
-}
-
 Mixer loadMixer(std::string& problem) {
-#if defined(_WIN32)
-    const char* const file = "SDL2_mixer.dll";
-#elif defined(__APPLE__)
-    const char* const file = "libSDL2_mixer-2.0.0.dylib";
-#else
-    const char* const file = "libSDL2_mixer-2.0.so.0";
-#endif
-    void* library = SDL_LoadObject(file);  // kept for the whole run
-    if (!library) {
-        problem = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
-        return {};
-    }
+    void* library = openLateLibrary("SDL2_mixer", "SDL_mixer", problem);
+    if (!library) return {};
     Mixer m;
-    const bool all = find(library, "Mix_OpenAudioDevice", m.openAudioDevice) &&
-                     find(library, "Mix_AllocateChannels", m.allocateChannels) &&
-                     find(library, "Mix_MasterVolume", m.masterVolume) && find(library, "Mix_HaltChannel", m.haltChannel) &&
-                     find(library, "Mix_FreeChunk", m.freeChunk) && find(library, "Mix_CloseAudio", m.closeAudio) &&
-                     find(library, "Mix_QuickLoad_RAW", m.quickLoadRaw) && find(library, "Mix_Volume", m.volume) &&
-                     find(library, "Mix_PlayChannelTimed", m.playChannelTimed) && find(library, "Mix_Pause", m.pause) &&
-                     find(library, "Mix_Resume", m.resume) && find(library, "Mix_Playing", m.playing);
+    const bool all = findLateFunction(library, "Mix_OpenAudioDevice", m.openAudioDevice) &&
+                     findLateFunction(library, "Mix_AllocateChannels", m.allocateChannels) &&
+                     findLateFunction(library, "Mix_MasterVolume", m.masterVolume) &&
+                     findLateFunction(library, "Mix_HaltChannel", m.haltChannel) &&
+                     findLateFunction(library, "Mix_FreeChunk", m.freeChunk) &&
+                     findLateFunction(library, "Mix_CloseAudio", m.closeAudio) &&
+                     findLateFunction(library, "Mix_QuickLoad_RAW", m.quickLoadRaw) &&
+                     findLateFunction(library, "Mix_Volume", m.volume) &&
+                     findLateFunction(library, "Mix_PlayChannelTimed", m.playChannelTimed) &&
+                     findLateFunction(library, "Mix_Pause", m.pause) &&
+                     findLateFunction(library, "Mix_Resume", m.resume) &&
+                     findLateFunction(library, "Mix_Playing", m.playing);
     if (!all) {
         problem = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
         return {};
